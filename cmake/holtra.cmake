@@ -1,0 +1,75 @@
+# Engine sources are registered by the module folders and assembled into three static
+# variants. Sources that read a build option (battle rule set, scaling) go under VARIANT
+# and are compiled once per variant; everything else is compiled once and shared.
+# Variant options are plain 0/1 macros read with #if, so -Wundef flags a shared source
+# that reads one by mistake.
+
+set(HOLTRA_VARIANTS zoom stretch classic)
+set(HOLTRA_VARIANT_zoom_DEFS HOLTRA_CLASSIC_BATTLE=0 HOLTRA_SMOOTH_ZOOM=1)
+set(HOLTRA_VARIANT_stretch_DEFS HOLTRA_CLASSIC_BATTLE=0 HOLTRA_SMOOTH_ZOOM=0)
+set(HOLTRA_VARIANT_classic_DEFS HOLTRA_CLASSIC_BATTLE=1 HOLTRA_SMOOTH_ZOOM=0)
+
+function(holtra_engine_sources)
+    cmake_parse_arguments(ARG "" "" "COMMON;VARIANT" ${ARGN})
+    foreach(kind COMMON VARIANT)
+        foreach(src IN LISTS ARG_${kind})
+            get_filename_component(abs ${src} ABSOLUTE)
+            set_property(GLOBAL APPEND PROPERTY HOLTRA_${kind}_SOURCES ${abs})
+        endforeach()
+    endforeach()
+endfunction()
+
+function(holtra_assemble_engine)
+    get_property(common GLOBAL PROPERTY HOLTRA_COMMON_SOURCES)
+    get_property(variant GLOBAL PROPERTY HOLTRA_VARIANT_SOURCES)
+    add_library(holtra_engine_common OBJECT ${common})
+    target_include_directories(holtra_engine_common PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(holtra_engine_common PUBLIC PkgConfig::SDL PkgConfig::SDLMIXER PkgConfig::ADPLUG)
+    foreach(v IN LISTS HOLTRA_VARIANTS)
+        add_library(holtra_engine_${v} STATIC ${variant} $<TARGET_OBJECTS:holtra_engine_common>)
+        target_compile_definitions(holtra_engine_${v} PUBLIC ${HOLTRA_VARIANT_${v}_DEFS})
+        target_include_directories(holtra_engine_${v} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(holtra_engine_${v} PUBLIC PkgConfig::SDL PkgConfig::SDLMIXER PkgConfig::ADPLUG)
+        if(v STREQUAL "zoom")
+            target_link_libraries(holtra_engine_${v} PUBLIC PkgConfig::SDLGFX)
+        endif()
+    endforeach()
+endfunction()
+
+# holtra_test(NAME src... [VARIANT v] [LIBS l...]): a GoogleTest executable against one variant.
+function(holtra_test name)
+    cmake_parse_arguments(ARG "" "VARIANT" "LIBS" ${ARGN})
+    if(NOT ARG_VARIANT)
+        set(ARG_VARIANT zoom)
+    endif()
+    add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} holtra_engine_${ARG_VARIANT} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE HOLTRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        HOLTRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# holtra_fuzz(NAME src... [LIBS l...]): a libFuzzer target; CTest runs it briefly on fuzz/corpus/NAME.
+function(holtra_fuzz name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} holtra_engine_stretch)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set(seeds ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+    add_test(NAME fuzz.${name}
+        COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+            sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=5 -timeout=10 -rss_limit_mb=2048 '${work}' '${seeds}'")
+endfunction()
+
+# holtra_bench(NAME src... [LIBS l...]): a Google Benchmark program (not run by the tests).
+function(holtra_bench name)
+    cmake_parse_arguments(ARG "" "VARIANT" "LIBS" ${ARGN})
+    if(NOT ARG_VARIANT)
+        set(ARG_VARIANT zoom)
+    endif()
+    add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} holtra_engine_${ARG_VARIANT} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,3 @@
+#include "core/input.h"
+
+BOOL g_fUseJoystick = TRUE;

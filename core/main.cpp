@@ -1,0 +1,84 @@
+#include "core/main.h"
+
+#include "core/input.h"
+#include "core/platform.h"
+#include "core/util.h"
+
+QELOPTIONS QEL_ParseOptions(int argc, char* argv[])
+{
+    QELOPTIONS opt = {0, 0, FALSE, TRUE};
+    const char* prog = argc > 0 && argv[0] != nullptr ? argv[0] : "holtra";
+
+    for (int i = 1; i < argc; i++)
+    {
+        const char* arg = argv[i];
+        if (arg == nullptr || arg[0] != '-' || arg[1] == '\0') break;
+        if (strcmp(arg, "--") == 0) break;
+        for (int j = 1; arg[j] != '\0'; j++)
+        {
+            const char c = arg[j];
+            if (c == 'f') { opt.fFullScreen = TRUE; continue; }
+            if (c == 'j') { opt.fUseJoystick = FALSE; continue; }
+            if (c != 'w' && c != 'h')
+            {
+                fprintf(stderr, "%s: illegal option -- %c\n", prog, c);
+                continue;
+            }
+            // The argument is the rest of this word, or else the next word.
+            const char* value = &arg[j + 1];
+            if (*value == '\0')
+            {
+                if (i + 1 >= argc)
+                {
+                    fprintf(stderr, "%s: option requires an argument -- %c\n", prog, c);
+                    break;
+                }
+                value = argv[++i];
+            }
+            const WORD v = static_cast<WORD>(atoi(value));
+            if (c == 'w')
+            {
+                opt.wScreenWidth = v;
+                if (opt.wScreenHeight == 0) opt.wScreenHeight = static_cast<WORD>(v * 200 / 320);
+            }
+            else
+            {
+                opt.wScreenHeight = v;
+                if (opt.wScreenWidth == 0) opt.wScreenWidth = static_cast<WORD>(v * 320 / 200);
+            }
+            break;
+        }
+    }
+
+    // Only the width decides whether a size was given.
+    if (opt.wScreenWidth == 0)
+    {
+        opt.wScreenWidth = 640;
+        opt.wScreenHeight = opt.fFullScreen ? 480 : 400;
+    }
+    return opt;
+}
+
+extern "C" int SDL_main(int argc, char* argv[])
+{
+    PLATFORM_SelectVideoDriver(0);
+    const QELOPTIONS opt = QEL_ParseOptions(argc, argv);
+    g_fUseJoystick = opt.fUseJoystick;
+
+    if (SDL_Init(0x100331) == -1)
+    {
+        // The second attempt goes without CD-ROM support.
+        PLATFORM_SelectVideoDriver(1);
+        if (SDL_Init(0x100231) == -1) TerminateOnError("Could not initialize SDL: %s.\n", SDL_GetError());
+    }
+
+    // The subsystems join this sequence, in their fixed order, as they are built.
+
+    QEL_Shutdown();
+    return 0;
+}
+
+void QEL_Shutdown()
+{
+    SDL_Quit();
+}

@@ -1,0 +1,12 @@
+// Sub-commands of holtra-data. Each takes the arguments after its own name and returns the
+// exit status; errors go to standard error as "holtra-data: FILE: problem".
+#pragma once
+
+#include <string>
+
+int CMD_List(int argc, char** argv);
+int CMD_Extract(int argc, char** argv);
+int CMD_Pack(int argc, char** argv);
+
+// Prints "holtra-data: MESSAGE" to standard error and returns the failure status 1.
+int CMD_Fail(const std::string& message);

@@ -1,0 +1,60 @@
+// holtra-data: inspect, convert and build the data files of a game data set.
+#include "tools/commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+struct KITCOMMAND
+{
+    const char* name;
+    const char* usage;
+    const char* summary;
+    int (*run)(int argc, char** argv);
+};
+
+static const KITCOMMAND g_rgCommands[] = {
+    {"list", "list ARCHIVE", "list the chunks of an MKF archive with their sizes", CMD_List},
+    {"extract", "extract ARCHIVE DIR", "write chunk n of an archive to DIR/n.bin", CMD_Extract},
+    {"pack", "pack DIR ARCHIVE", "build an archive from DIR/0.bin, 1.bin, ... (a missing number is empty)",
+     CMD_Pack},
+};
+
+int CMD_Fail(const std::string& message)
+{
+    fprintf(stderr, "holtra-data: %s\n", message.c_str());
+    return 1;
+}
+
+static void KIT_PrintHelp(FILE* out)
+{
+    fprintf(out, "usage: holtra-data COMMAND [ARGS...]\n\ncommands:\n");
+    for (const KITCOMMAND& c : g_rgCommands) fprintf(out, "  %-34s %s\n", c.usage, c.summary);
+    fprintf(out, "\n'holtra-data COMMAND --help' shows one command's usage.\n");
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        KIT_PrintHelp(stderr);
+        return 2;
+    }
+    if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "help") == 0)
+    {
+        KIT_PrintHelp(stdout);
+        return 0;
+    }
+    for (const KITCOMMAND& c : g_rgCommands)
+    {
+        if (strcmp(argv[1], c.name) != 0) continue;
+        if (argc >= 3 && (strcmp(argv[2], "--help") == 0 || strcmp(argv[2], "-h") == 0))
+        {
+            printf("usage: holtra-data %s\n%s\n", c.usage, c.summary);
+            return 0;
+        }
+        return c.run(argc - 2, argv + 2);
+    }
+    fprintf(stderr, "holtra-data: unknown command '%s'\n", argv[1]);
+    KIT_PrintHelp(stderr);
+    return 2;
+}
