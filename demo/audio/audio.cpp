@@ -1,0 +1,3 @@
+#include "demo/dataset.h"
+
+void DEMO_AddAudio(DEMODATASET&) {}
