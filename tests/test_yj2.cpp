@@ -1,0 +1,215 @@
+// YJ_2: hand-built streams against the decoder, and encoder round trips.
+#include "data/yj2.h"
+#include "tools/kit/yj2enc.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+// Builds streams bit by bit with the decoder's own tree, to state exact expectations.
+struct STREAM
+{
+    KITBYTES bytes;
+    int nbits = 0;
+    YJ2TREE tree;
+
+    explicit STREAM(DWORD header)
+    {
+        KIT_PutU32(bytes, header);
+        YJ2_TreeInit(&tree);
+    }
+    void Bit(int b)
+    {
+        if (nbits % 8 == 0) bytes.push_back(0);
+        if (b) bytes.back() |= static_cast<BYTE>(1 << (nbits % 8));
+        nbits++;
+    }
+    void Bits(unsigned v, int n)
+    {
+        for (int i = 0; i < n; i++) Bit((v >> i) & 1);
+    }
+    void Symbol(int s)
+    {
+        int path[YJ2_NODES], depth = 0;
+        for (int p = tree.rgwList[s]; p != YJ2_ROOT; p = tree.rgNode[p].parent)
+            path[depth++] = tree.rgNode[tree.rgNode[p].parent].rgwChild[1] == p;
+        while (depth > 0) Bit(path[--depth]);
+        YJ2_TreeCount(&tree, s);
+    }
+    // Distance through the first table index that decodes to it.
+    void Distance(int d)
+    {
+        for (int q = 0; q < 256; q++)
+        {
+            const int b = g_rgbYJ2PrefixBits[q & 15];
+            if (g_rgbYJ2DistanceHigh[q] != d >> 6) continue;
+            Bits(static_cast<unsigned>(q & ((1 << b) - 1)) | (static_cast<unsigned>(d & 63) << b), b + 6);
+            return;
+        }
+    }
+    void End()
+    {
+        Symbol(256);
+        Distance(YJ2_END_DISTANCE);
+    }
+};
+
+INT Decode(const KITBYTES& block, KITBYTES* out, INT capacity = 1 << 20)
+{
+    out->assign(static_cast<size_t>(capacity), 0xEE);
+    const INT n = DecodeYJ2Bounded(block.data(), static_cast<DWORD>(block.size()), out->data(), capacity);
+    return n;
+}
+} // namespace
+
+TEST(YJ2Decode, InitialTreeCodesAndEndMarker)
+{
+    STREAM s(1);
+    s.Symbol('A');
+    s.End();
+    KITBYTES out;
+    EXPECT_EQ(Decode(s.bytes, &out), 1);
+    EXPECT_EQ(out[0], 'A');
+    EXPECT_EQ(out[1], 0xEE);
+
+    STREAM empty(0x1234);
+    empty.End();
+    EXPECT_EQ(Decode(empty.bytes, &out), 0x1234) << "the header length is returned, not the bytes written";
+    EXPECT_EQ(out[0], 0xEE);
+}
+
+TEST(YJ2Decode, LiteralFromTheInitialTree)
+{
+    // Worked out by hand from the initial layout: position 0 hangs under 321, 481, 561, 601,
+    // 621, 631 (right children each), 636 (left of 639) and 639 (right of the root), so
+    // symbol 0 is the 9-bit path 1,0,1,1,1,1,1,1,0 from the root: byte 0xFD then a 0 bit.
+    const KITBYTES block = {1, 0, 0, 0, 0xFD, 0x00};
+    KITBYTES out(2, 0xEE);
+    EXPECT_LT(DecodeYJ2Bounded(block.data(), static_cast<DWORD>(block.size()), out.data(), 1), 0)
+        << "no end marker: the zero bits that follow overrun the 1-byte output";
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 0xEE);
+
+    STREAM s(1);
+    s.Symbol(0);
+    EXPECT_EQ(s.nbits, 9);
+    EXPECT_EQ(s.bytes[4], 0xFD);
+}
+
+TEST(YJ2Decode, OverlappingCopyAtDistanceZero)
+{
+    STREAM s(6);
+    s.Symbol('x');
+    s.Symbol(5 + 253); // length 5
+    s.Distance(0);
+    s.End();
+    KITBYTES out;
+    ASSERT_EQ(Decode(s.bytes, &out), 6);
+    EXPECT_EQ(std::string(out.begin(), out.begin() + 7), std::string("xxxxxx\xEE"));
+}
+
+TEST(YJ2Decode, RescaleKeepsCodesInStep)
+{
+    // Enough symbols that the root reaches 0x8000 more than once; a stream written with the
+    // same tree code must decode to the same bytes, including a match after each rescale.
+    YJ2TREE probe;
+    YJ2_TreeInit(&probe);
+    STREAM s(0);
+    KITBYTES expect;
+    int rescales = 0;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 80000; i++)
+    {
+        const bool atLimit = s.tree.rgNode[YJ2_ROOT].weight == 0x8000;
+        rescales += atLimit;
+        if (atLimit && !expect.empty())
+        {
+            s.Symbol(3 + 253);
+            s.Distance(0);
+            expect.insert(expect.end(), 3, expect.back());
+        }
+        const int b = (i % 3 == 0) ? static_cast<int>(rng() % 256) : 'a' + static_cast<int>(rng() % 4);
+        s.Symbol(b);
+        expect.push_back(static_cast<BYTE>(b));
+    }
+    s.End();
+    EXPECT_GE(rescales, 2);
+    KITBYTES out;
+    ASSERT_EQ(Decode(s.bytes, &out, static_cast<INT>(expect.size())), 0);
+    out.resize(expect.size());
+    EXPECT_EQ(out, expect);
+}
+
+TEST(YJ2Decode, CorruptAndTruncatedStreams)
+{
+    KITBYTES out;
+    // A copy from before the start of the output.
+    STREAM before(3);
+    before.Symbol(3 + 253);
+    before.Distance(10);
+    before.End();
+    EXPECT_LT(Decode(before.bytes, &out), 0);
+
+    // Output past the capacity.
+    STREAM big(10);
+    big.Symbol('a');
+    big.Symbol(67 + 253);
+    big.Distance(0);
+    big.End();
+    EXPECT_EQ(Decode(big.bytes, &out, 10), -2);
+    EXPECT_EQ(out.size(), 10u);
+
+    // Truncated: no end marker; the missing bits read as zero, and decoding still stops with
+    // an error (the output fills up or a copy reaches before its start).
+    STREAM cut(4);
+    cut.Symbol('z');
+    EXPECT_LT(Decode(cut.bytes, &out, 64), 0);
+    EXPECT_EQ(out[0], 'z');
+    KITBYTES header = {5, 0};
+    EXPECT_LT(Decode(header, &out, 64), 0);
+
+    EXPECT_EQ(DecodeYJ2Bounded(nullptr, 10, out.data(), 10), -1);
+    EXPECT_EQ(DecodeYJ2(nullptr, out.data(), 10), -1);
+}
+
+TEST(YJ2Encode, RoundTripCorpus)
+{
+    std::mt19937 rng(42);
+    std::vector<KITBYTES> corpus;
+    corpus.push_back({});
+    corpus.push_back({0x7F});
+    corpus.push_back(KITBYTES(100000, 0xAB)); // one long run: rescales and maximal matches
+    KITBYTES random(70000);
+    for (BYTE& b : random) b = static_cast<BYTE>(rng());
+    corpus.push_back(random);
+    // A picture-like image: gradients, flat areas and repeated rows.
+    KITBYTES picture(64000);
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 320; x++)
+            picture[y * 320 + x] =
+                static_cast<BYTE>((x / 40 + y / 25) % 2 ? 0x30 + (x + y) % 16 : 0x8F - y % 7);
+    corpus.push_back(picture);
+    KITBYTES text;
+    for (int i = 0; i < 3000; i++)
+        text.push_back(static_cast<BYTE>("the quick brown fox "[i % 20] + (rng() % 50 == 0)));
+    corpus.push_back(text);
+
+    for (const KITBYTES& data : corpus)
+    {
+        const KITBYTES block = KIT_EncodeYJ2(data);
+        KITBYTES out(data.size() + 1, 0xEE);
+        const INT n = DecodeYJ2Bounded(block.data(), static_cast<DWORD>(block.size()), out.data(),
+                                       static_cast<INT>(data.size()));
+        ASSERT_EQ(n, static_cast<INT>(data.size()));
+        out.resize(data.size());
+        EXPECT_EQ(out, data) << "size " << data.size();
+        // No state survives a call.
+        KITBYTES again(data.size());
+        EXPECT_EQ(DecodeYJ2(block.data(), again.data(), static_cast<INT>(again.size())), n);
+        EXPECT_EQ(again, data);
+    }
+    EXPECT_LT(KIT_EncodeYJ2(corpus[2]).size(), 2000u);
+    EXPECT_LT(KIT_EncodeYJ2(corpus[4]).size(), 64000u / 4);
+}
