@@ -1,0 +1,208 @@
+// Numbers of every picture, sprite, map and palette of the demo art, for the tables and scripts.
+// Chunk numbers are archive chunk numbers; frame counts are what the tables must agree with.
+#pragma once
+
+namespace art
+{
+// ---- "pat.mkf": every palette has a day and a night set (1536 bytes).
+constexpr int kPalMain = 0;       // scene palette of both maps, menus, opening menu, credits
+constexpr int kPalTitle = 1;      // title screen (warmer dusk light)
+constexpr int kPalSpare = 2;      // copy of the main palette
+constexpr int kPalTrademark = 3;  // trademark movie
+constexpr int kPalEndingAnim = 4; // ending animation (sunset)
+constexpr int kPalEnding = 5;     // ending pictures (faded, sepia memories)
+constexpr int kPalForest = 6;     // scene palette for the forest map (greener, dimmer)
+constexpr int kPalEvening = 7;    // scene palette: evening light
+constexpr int kPalEndingDawn = 8; // ending movie 10 and pictures 76/77 (dawn blue)
+constexpr int kPalCount = 9;
+
+// Useful fixed colours (index = 16 x ramp + brightness).
+constexpr int kColorText = 0x4F;        // default dialog / menu text
+constexpr int kColorPoisonGreen = 0x65; // poison wColor values: ramp of the tint, +10 = name colour
+constexpr int kColorPoisonPurple = 0x55;
+constexpr int kColorPoisonRed = 0xA5;
+
+// ---- "fbp.mkf" (78 chunks): 0-4 fixed, 5.. battle fields, 59-77 ending.
+constexpr int kFbpStatus = 0;
+constexpr int kFbpEquip = 1;
+constexpr int kFbpOpeningMenu = 2;
+constexpr int kFbpTitleUpper = 3;
+constexpr int kFbpTitleLower = 4;
+constexpr int kFbpFieldMeadow = 5; // battle field 5: meadow in the village outskirts
+constexpr int kFbpFieldForest = 6; // battle field 6: forest clearing
+constexpr int kFbpFieldCave = 7;   // battle field 7: stone ruins (boss)
+constexpr int kFbpFirstEnding = 59;
+constexpr int kFbpCount = 78;
+// Battle field 0 (the value before any 0x004A) shows chunk 0, the status background: set a field
+// with 0x004A before the first battle.
+
+// ---- "mgo.mkf" (636 chunks). Walking sets hold 12 frames: direction x 3 + step (S, W, N, E).
+constexpr int kMgoDummy = 0;
+constexpr int kMgoHero = 1;     // role 0
+constexpr int kMgoHeroine = 2;  // role 1
+constexpr int kMgoScholar = 3;  // role 2
+constexpr int kMgoFollower = 4; // follower: a small white fox spirit (0x0098)
+constexpr int kMgoRole3 = 5;    // roles 3-5 (not in the first party)
+constexpr int kMgoRole4 = 6;
+constexpr int kMgoRole5 = 7;
+constexpr int kMgoElder = 8; // NPCs: 12 frames, nSpriteFrames 3
+constexpr int kMgoMerchant = 9;
+constexpr int kMgoGirl = 10;
+constexpr int kMgoGuard = 11;
+constexpr int kMgoBoy = 12;
+constexpr int kMgoSlime = 13;    // field monster walking set, 12 frames, nSpriteFrames 3
+constexpr int kMgoChest = 14;    // prop, nSpriteFrames 0: frame 0 closed, 1 open
+constexpr int kMgoSparkle = 15;  // prop, nSpriteFrames 0: 4-frame glitter (search spots)
+constexpr int kMgoSign = 16;     // prop, 1 frame: wooden signpost
+constexpr int kMgoJar = 17;      // prop, 1 frame: clay jar
+constexpr int kMgoCampfire = 18; // prop, nSpriteFrames 0: 4-frame flame
+constexpr int kMgoLastEventSprite = 18;
+constexpr int kMgoTitle = 71;
+constexpr int kMgoCranes = 73;
+constexpr int kMgoEndingOverlay = 571;
+constexpr int kMgoEndingFigure = 572;
+constexpr int kMgoEndingEffect = 635;
+constexpr int kMgoCount = 636;
+constexpr int kWalkFrames = 3; // rgwWalkFrames of every role (0 also means 3)
+constexpr int kChestFrames = 2;
+constexpr int kSparkleFrames = 4;
+constexpr int kCampfireFrames = 4;
+
+// ---- "rgm.mkf": faces and status portraits (one picture each, 64 x 72).
+constexpr int kRgmDummy = 0;
+constexpr int kRgmHero = 1;
+constexpr int kRgmHeroine = 2;
+constexpr int kRgmScholar = 3;
+constexpr int kRgmRole3 = 4;
+constexpr int kRgmRole4 = 5;
+constexpr int kRgmRole5 = 6;
+constexpr int kRgmElder = 7;
+constexpr int kRgmMerchant = 8;
+constexpr int kRgmGirl = 9;
+constexpr int kRgmGuard = 10;
+constexpr int kRgmBoy = 11;
+constexpr int kRgmCount = 12;
+
+// ---- "ball.mkf": item pictures (about 34 x 30), chunk = item wBitmap.
+constexpr int kBallPouch = 0;
+constexpr int kBallHerb = 1;
+constexpr int kBallRedPotion = 2;
+constexpr int kBallBluePotion = 3;
+constexpr int kBallAntidote = 4;
+constexpr int kBallSword = 5;
+constexpr int kBallStaff = 6;
+constexpr int kBallDagger = 7;
+constexpr int kBallRobe = 8;
+constexpr int kBallHeadband = 9;
+constexpr int kBallBoots = 10;
+constexpr int kBallAmulet = 11;
+constexpr int kBallTalisman = 12;
+constexpr int kBallDart = 13;
+constexpr int kBallKey = 14;
+constexpr int kBallBun = 15;
+constexpr int kBallCount = 16;
+
+// ---- "f.mkf": party battle sprites (11 frames each), summons at 10 + wSummonEffect.
+constexpr int kFDummy = 0;
+constexpr int kFHero = 1;
+constexpr int kFHeroine = 2;
+constexpr int kFScholar = 3;
+constexpr int kFRole3 = 4;
+constexpr int kFRole4 = 5;
+constexpr int kFRole5 = 6;
+constexpr int kFHeroTrance = 7; // trance form (0x0031 op0)
+constexpr int kFSpare8 = 8;
+constexpr int kFSpare9 = 9;
+constexpr int kFBattleFrames = 11;
+constexpr int kSummonCrane = 0;  // wSummonEffect 0 -> chunk 10
+constexpr int kSummonFrames = 7; // frame count of the set (frames 0-5 shown, 6 repeats 5)
+constexpr int kFCount = 11;
+
+// ---- "fire.mkf": magic effects; frame counts below are the set's frame count n.
+constexpr int kFireSpark = 0;
+constexpr int kFireFlame = 1;
+constexpr int kFireIce = 2;
+constexpr int kFireThunder = 3;
+constexpr int kFireWind = 4;
+constexpr int kFireHeal = 5;
+constexpr int kFirePoison = 6;
+constexpr int kFireRock = 7;
+constexpr int kFireHolyLight = 8; // effect of the summon's effect magic (type 3, full screen)
+constexpr int kFireCount = 9;
+constexpr int kFireFrames[kFireCount] = {6, 8, 8, 6, 8, 8, 8, 6, 10};
+
+// ---- "abc.mkf": enemy battle sprites, chunk = wEnemyID; ENEMY frame counts must match.
+constexpr int kAbcDummy = 0; // same picture as the slime
+constexpr int kAbcSlime = 1;
+constexpr int kAbcWolf = 2;
+constexpr int kAbcBat = 3;
+constexpr int kAbcMushroom = 4;
+constexpr int kAbcGolem = 5; // boss: stone guardian
+constexpr int kAbcCount = 6;
+struct ENEMYFRAMES
+{
+    int nIdle, nMagic, nAttack;
+};
+constexpr ENEMYFRAMES kAbcFrames[kAbcCount] = {{4, 2, 3}, {4, 2, 3}, {3, 2, 3},
+                                               {4, 2, 2}, {3, 3, 2}, {4, 3, 3}};
+
+// ---- "data.mkf" chunks drawn here: 9 UI set, 10 battle effects, 12 dialog icons.
+constexpr int kDataUI = 9;
+constexpr int kDataBattleEffects = 10;
+constexpr int kDataDialogIcons = 12;
+constexpr int kWeaponEffects =
+    5; // weapon effect k = frames 3k..3k+2, k 0-4 (slash, thrust, blunt, claw, sparks)
+constexpr int kCastEffects = 4; // casting effect k = frames 10k+15..10k+24, k 0-3 (red, blue, green, gold)
+
+// ---- "map.mkf" / "gop.mkf": chunk 0 is a dummy copy of map 1.
+constexpr int kMapVillage = 1;
+constexpr int kMapForest = 2;
+constexpr int kMapCount = 3;
+
+// A map cell (x 0-63, y 0-127, h 0-1): reference point at map pixel (32x + 16h, 16y + 8h).
+struct ARTCELL
+{
+    int x, y, h;
+    constexpr int PixelX() const { return 32 * x + 16 * h; }
+    constexpr int PixelY() const { return 16 * y + 8 * h; }
+};
+
+// Places on the village map (all on walkable cells unless noted).
+namespace village
+{
+constexpr ARTCELL kStart{10, 30, 0};     // party start, on the main path
+constexpr ARTCELL kElder{7, 21, 1};      // in front of the elder's house door
+constexpr ARTCELL kMerchant{15, 22, 0};  // in front of the shop
+constexpr ARTCELL kGirl{12, 33, 1};      // by the pond, wanders
+constexpr ARTCELL kBoy{8, 35, 0};        // plays on the meadow
+constexpr ARTCELL kChest{4, 26, 1};      // beside the elder's house (chest object is a blocker)
+constexpr ARTCELL kSign{11, 40, 0};      // signpost at the south road
+constexpr ARTCELL kJar{13, 20, 1};       // jar beside the shop, search spot
+constexpr ARTCELL kSparkle{17, 30, 0};   // glitter at the pond shore
+constexpr ARTCELL kGuard{9, 45, 1};      // guard by the south exit
+constexpr ARTCELL kExitSouth{10, 48, 0}; // touch here to go to the forest
+constexpr ARTCELL kArriveFromForest{10, 45, 0};
+} // namespace village
+
+// Places on the forest map.
+namespace forest
+{
+constexpr ARTCELL kArrive{10, 10, 0};   // entering from the village
+constexpr ARTCELL kExitNorth{10, 7, 0}; // touch here to return to the village
+constexpr ARTCELL kSlime1{8, 22, 1};    // wandering field monsters
+constexpr ARTCELL kSlime2{12, 30, 0};
+constexpr ARTCELL kChest{15, 36, 1};    // chest in the clearing
+constexpr ARTCELL kCampfire{9, 38, 0};  // campfire in the clearing (blocker)
+constexpr ARTCELL kBossSpot{10, 44, 0}; // stone guardian's ruins, a touch trigger in front of them
+constexpr ARTCELL kSparkle{5, 28, 1};
+} // namespace forest
+
+// ---- "rng.mkf" movies drawn here (DEMO_DrawMovie): frame counts.
+constexpr int kRngStory = 1;     // 160 frames: the sun rises over the mountains
+constexpr int kRngTrademark = 6; // 60 frames
+constexpr int kRngEndingA = 10;  // 40 frames
+constexpr int kRngEndingB = 11;  // 40 frames
+constexpr int kRngStoryFrames = 160;
+constexpr int kRngTrademarkFrames = 60;
+constexpr int kRngEndingFrames = 40;
+} // namespace art
