@@ -1,5 +1,6 @@
 #include "core/util.h"
 #include "core/util_seam.h"
+#include "core/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -149,4 +150,22 @@ TEST(FatalDeathTest, MissingRequiredFileNamesIt)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(UTIL_OpenRequiredFile("no-such-archive.mkf"), ::testing::ExitedWithCode(255),
                 "FATAL ERROR: File not found: no-such-archive.mkf!");
+}
+
+TEST(ErrorBox, NeverWaitsWithoutADesktop)
+{
+    // No display at all, or a display but no program that could show the box: both return at once.
+    const char* keepPath = getenv("PATH");
+    const std::string path = keepPath ? keepPath : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    PLATFORM_ShowErrorBox("FATAL ERROR", "no display");
+    setenv("DISPLAY", ":987", 1);
+    setenv("PATH", "/nonexistent", 1);
+    PLATFORM_ShowErrorBox("FATAL ERROR", "no dialog program");
+    setenv("PATH", path.c_str(), 1);
+    unsetenv("DISPLAY");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SUCCEED();
 }
