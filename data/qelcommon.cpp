@@ -83,5 +83,176 @@ INT QEL_MKFDecompressChunk(LPBYTE lpBuffer, DWORD uiBufferSize, DWORD uiChunkNum
     std::unique_ptr<BYTE[]> compressed(new (std::nothrow) BYTE[len]);
     if (!compressed) return -3;
     QEL_MKFReadChunk(compressed.get(), static_cast<DWORD>(len), uiChunkNum, fp);
-    return DecodeYJ2Bounded(compressed.get(), static_cast<DWORD>(len), lpBuffer, static_cast<INT>(uiBufferSize));
+    return DecodeYJ2Bounded(compressed.get(), static_cast<DWORD>(len), lpBuffer,
+                            static_cast<INT>(uiBufferSize));
+}
+
+static inline bool QEL_RLEHasMarker(LPCBITMAPRLE p)
+{
+    return p[0] == 2 && p[1] == 0 && p[2] == 0 && p[3] == 0;
+}
+
+DWORD QEL_RLEGetWidth(LPCBITMAPRLE lpBitmapRLE)
+{
+    if (lpBitmapRLE == nullptr) return 0;
+    if (QEL_RLEHasMarker(lpBitmapRLE)) lpBitmapRLE += 4;
+    return lpBitmapRLE[0] | (lpBitmapRLE[1] << 8);
+}
+
+DWORD QEL_RLEGetHeight(LPCBITMAPRLE lpBitmapRLE)
+{
+    if (lpBitmapRLE == nullptr) return 0;
+    if (QEL_RLEHasMarker(lpBitmapRLE)) lpBitmapRLE += 4;
+    return lpBitmapRLE[2] | (lpBitmapRLE[3] << 8);
+}
+
+namespace
+{
+enum QELBLITMODE
+{
+    kBlitPlain,
+    kBlitShift,
+    kBlitMono
+};
+} // namespace
+
+static inline BYTE QEL_ShiftColor(BYTE bRamp, BYTE bPixel, INT iColorShift)
+{
+    INT v = (bPixel & 0x0F) + iColorShift;
+    v = v < 0 ? 0 : (v > 15 ? 15 : v);
+    return static_cast<BYTE>((bRamp & 0xF0) | v);
+}
+
+static INT QEL_RLEBlit(LPCBITMAPRLE p, SDL_Surface* lpDstSurface, QEL_POS pos, QELBLITMODE mode, BYTE bColor,
+                       INT iColorShift)
+{
+    if (p == nullptr || lpDstSurface == nullptr || lpDstSurface->pixels == nullptr) return -1;
+    if (QEL_RLEHasMarker(p)) p += 4;
+    const DWORD width = p[0] | (p[1] << 8);
+    const DWORD height = p[2] | (p[3] << 8);
+    p += 4;
+    const uint64_t total = static_cast<uint64_t>(width) * height;
+    const int64_t dx = QEL_X(pos), dy = QEL_Y(pos);
+    const int64_t sw = lpDstSurface->w, sh = lpDstSurface->h, pitch = lpDstSurface->pitch;
+    const LPBYTE pixels = static_cast<LPBYTE>(lpDstSurface->pixels);
+
+    uint64_t count = 0;
+    int64_t col = 0, row = 0; // picture position of `count`
+    while (count < total)
+    {
+        const DWORD t = *p++;
+        if ((t & 0x80) && t <= 0x80 + width)
+        {
+            const DWORD n = t - 0x80;
+            count += n;
+            col += n;
+            row += col / width;
+            col %= width;
+            continue;
+        }
+        for (DWORD k = 0; k < t; k++)
+        {
+            const int64_t y = dy + row;
+            if (y >= sh) return 0; // every later pixel lies lower still
+            const int64_t x = dx + col;
+            if (y >= 0 && x >= 0 && x < sw)
+            {
+                const BYTE s = p[k];
+                BYTE& d = pixels[y * pitch + x];
+                d = mode == kBlitPlain ? s : QEL_ShiftColor(mode == kBlitMono ? bColor : s, s, iColorShift);
+            }
+            if (++col == static_cast<int64_t>(width))
+            {
+                col = 0;
+                row++;
+            }
+        }
+        p += t;
+        count += t;
+    }
+    return 0;
+}
+
+INT QEL_RLEBlitToSurface(LPCBITMAPRLE lpBitmapRLE, SDL_Surface* lpDstSurface, QEL_POS pos)
+{
+    return QEL_RLEBlit(lpBitmapRLE, lpDstSurface, pos, kBlitPlain, 0, 0);
+}
+
+INT QEL_RLEBlitWithColorShift(LPCBITMAPRLE lpBitmapRLE, SDL_Surface* lpDstSurface, QEL_POS pos,
+                              INT iColorShift)
+{
+    return QEL_RLEBlit(lpBitmapRLE, lpDstSurface, pos, kBlitShift, 0, iColorShift);
+}
+
+INT QEL_RLEBlitMonoColor(LPCBITMAPRLE lpBitmapRLE, SDL_Surface* lpDstSurface, QEL_POS pos, BYTE bColor,
+                         INT iColorShift)
+{
+    return QEL_RLEBlit(lpBitmapRLE, lpDstSurface, pos, kBlitMono, bColor, iColorShift);
+}
+
+INT QEL_FBPBlitToSurface(LPCBYTE lpBitmapFBP, SDL_Surface* lpDstSurface)
+{
+    if (lpBitmapFBP == nullptr || lpDstSurface == nullptr || lpDstSurface->pixels == nullptr) return -1;
+    if (lpDstSurface->w != QEL_FBP_WIDTH || lpDstSurface->h != QEL_FBP_HEIGHT) return -1;
+    const LPBYTE pixels = static_cast<LPBYTE>(lpDstSurface->pixels);
+    for (int y = 0; y < QEL_FBP_HEIGHT; y++)
+        memcpy(pixels + y * lpDstSurface->pitch, lpBitmapFBP + y * QEL_FBP_WIDTH, QEL_FBP_WIDTH);
+    return 0;
+}
+
+WORD QEL_SpriteGetNumFrames(LPCSPRITE lpSprite)
+{
+    if (lpSprite == nullptr) return 0;
+    return static_cast<WORD>((lpSprite[0] | (lpSprite[1] << 8)) - 1);
+}
+
+LPCBITMAPRLE QEL_SpriteGetFrame(LPCSPRITE lpSprite, INT iFrameNum)
+{
+    if (lpSprite == nullptr || iFrameNum < 0) return nullptr;
+    const INT n = lpSprite[0] | (lpSprite[1] << 8);
+    if (iFrameNum >= n) return nullptr;
+    const DWORD entry = lpSprite[iFrameNum * 2] | (lpSprite[iFrameNum * 2 + 1] << 8);
+    return lpSprite + entry * 2;
+}
+
+BOOL QEL_RLEIsValid(LPCBITMAPRLE lpBitmapRLE, DWORD dwSize)
+{
+    if (lpBitmapRLE == nullptr || dwSize < 4) return FALSE;
+    DWORD at = 0;
+    if (QEL_RLEHasMarker(lpBitmapRLE))
+    {
+        if (dwSize < 8) return FALSE;
+        at = 4;
+    }
+    const DWORD width = lpBitmapRLE[at] | (lpBitmapRLE[at + 1] << 8);
+    const uint64_t total = static_cast<uint64_t>(width) * (lpBitmapRLE[at + 2] | (lpBitmapRLE[at + 3] << 8));
+    at += 4;
+    // The same walk as the blits: every control byte and literal run must be inside.
+    for (uint64_t count = 0; count < total;)
+    {
+        if (at >= dwSize) return FALSE;
+        const DWORD t = lpBitmapRLE[at++];
+        if ((t & 0x80) && t <= 0x80 + width)
+        {
+            count += t - 0x80;
+            continue;
+        }
+        if (t > dwSize - at) return FALSE;
+        at += t;
+        count += t;
+    }
+    return TRUE;
+}
+
+BOOL QEL_SpriteIsValid(LPCSPRITE lpSprite, DWORD dwSize)
+{
+    if (lpSprite == nullptr || dwSize < 2) return FALSE;
+    const DWORD n = lpSprite[0] | (lpSprite[1] << 8);
+    if (n == 0 || 2 * n > dwSize) return FALSE;
+    for (DWORD i = 0; i < n; i++)
+    {
+        const DWORD offset = 2 * (lpSprite[2 * i] | (lpSprite[2 * i + 1] << 8));
+        if (offset >= dwSize || !QEL_RLEIsValid(lpSprite + offset, dwSize - offset)) return FALSE;
+    }
+    return TRUE;
 }

@@ -7,6 +7,10 @@
 int CMD_List(int argc, char** argv);
 int CMD_Extract(int argc, char** argv);
 int CMD_Pack(int argc, char** argv);
+int CMD_Words(int argc, char** argv);
+int CMD_WordsBuild(int argc, char** argv);
+int CMD_Messages(int argc, char** argv);
+int CMD_MessagesBuild(int argc, char** argv);
 
 // Prints "holtra-data: MESSAGE" to standard error and returns the failure status 1.
 int CMD_Fail(const std::string& message);

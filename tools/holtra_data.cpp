@@ -17,6 +17,12 @@ static const KITCOMMAND g_rgCommands[] = {
     {"extract", "extract ARCHIVE DIR", "write chunk n of an archive to DIR/n.bin", CMD_Extract},
     {"pack", "pack DIR ARCHIVE", "build an archive from DIR/0.bin, 1.bin, ... (a missing number is empty)",
      CMD_Pack},
+    {"words", "words DIR", "print DIR/word.dat as numbered UTF-8 lines", CMD_Words},
+    {"words-build", "words-build TEXTFILE DIR", "build DIR/word.dat (GB2312) from numbered UTF-8 lines", CMD_WordsBuild},
+    {"messages", "messages DIR", "print the messages of DIR (m.msg, sss.mkf chunk 3) as numbered UTF-8 lines",
+     CMD_Messages},
+    {"messages-build", "messages-build TEXTFILE DIR",
+     "build DIR/m.msg and chunk 3 of DIR/sss.mkf (GB2312) from numbered UTF-8 lines", CMD_MessagesBuild},
 };
 
 int CMD_Fail(const std::string& message)

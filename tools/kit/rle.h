@@ -1,0 +1,33 @@
+// RLE bitmaps and sprite sets for the toolkit: the writer side of the engine's blits.
+#pragma once
+
+#include "tools/kit/kitfile.h"
+
+// An 8-bit picture with a per-pixel opacity (0 = transparent); an empty mask means all opaque.
+struct KITIMAGE
+{
+    int iWidth = 0;
+    int iHeight = 0;
+    KITBYTES pixels;
+    KITBYTES opaque;
+
+    bool IsOpaque(size_t i) const { return opaque.empty() || opaque[i] != 0; }
+};
+
+// Encodes a picture whose pixels of transparentIndex are transparent, with the fewest control
+// bytes: runs continue across rows, transparent runs take up to min(127, width) pixels, and
+// literal runs use the long form (above 128 + width) that narrow pictures allow. No marker.
+KITBYTES KIT_EncodeRLE(int width, int height, const BYTE* pixels, BYTE transparentIndex);
+KITBYTES KIT_EncodeRLE(const KITIMAGE& image);
+
+// Builds a sprite set: one table entry per frame plus a final entry for an appended empty
+// bitmap (so the extra index that lookup accepts is harmless); frames are padded to even
+// length. Empty when the set would not fit 16-bit word offsets (131070 bytes).
+KITBYTES KIT_BuildSpriteSet(const std::vector<KITBYTES>& frames);
+
+// Expands a bitmap with the engine's own blit; false when the engine would not accept it.
+bool KIT_DecodeRLE(const BYTE* rle, size_t size, KITIMAGE* image);
+
+// The frames of a sprite set (the count the engine reports), each through KIT_DecodeRLE;
+// false when the engine would treat the set as missing.
+bool KIT_DecodeSpriteSet(const BYTE* set, size_t size, std::vector<KITIMAGE>* frames);

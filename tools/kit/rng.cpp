@@ -1,0 +1,328 @@
+#include "tools/kit/rng.h"
+
+#include "data/yj2.h"
+#include "tools/kit/yj2enc.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr size_t kPairs = KIT_RNG_PIXELS / 2;
+constexpr size_t kMaxRun16 = 65536; // n16 + 1
+
+struct RNGWRITER
+{
+    KITBYTES out;
+    void Op(BYTE op) { out.push_back(op); }
+    void N16(size_t n) { KIT_PutU16(out, static_cast<unsigned>(n)); }
+    void Pair(const BYTE* p)
+    {
+        out.push_back(p[0]);
+        out.push_back(p[1]);
+    }
+
+    void Skip(size_t n)
+    {
+        while (n > 0)
+        {
+            const size_t m = std::min(n, kMaxRun16);
+            if (m == 1)
+                Op(kRNGOpSkip1);
+            else if (m <= 256)
+            {
+                Op(kRNGOpSkip8);
+                Op(static_cast<BYTE>(m - 1));
+            }
+            else
+            {
+                Op(kRNGOpSkip16);
+                N16(m - 1);
+            }
+            n -= m;
+        }
+    }
+
+    void Copy(const BYTE* pairs, size_t n)
+    {
+        while (n > 0)
+        {
+            const size_t m = std::min(n, kMaxRun16);
+            if (m <= 5)
+                Op(static_cast<BYTE>(kRNGOpCopy1 + m - 1));
+            else if (m <= 256)
+            {
+                Op(kRNGOpCopy8);
+                Op(static_cast<BYTE>(m - 1));
+            }
+            else
+            {
+                Op(kRNGOpCopy16);
+                N16(m - 1);
+            }
+            for (size_t i = 0; i < m; i++) Pair(pairs + 2 * i);
+            pairs += 2 * m;
+            n -= m;
+        }
+    }
+
+    void Fill(const BYTE* pair, size_t n)
+    {
+        while (n > 0)
+        {
+            const size_t m = std::min(n, kMaxRun16);
+            if (m == 1)
+            {
+                Copy(pair, 1);
+                return;
+            }
+            if (m <= 5)
+                Op(static_cast<BYTE>(kRNGOpFill2 + m - 2));
+            else if (m <= 256)
+            {
+                Op(kRNGOpFill8);
+                Op(static_cast<BYTE>(m - 1));
+            }
+            else
+            {
+                Op(kRNGOpFill16);
+                N16(m - 1);
+            }
+            Pair(pair);
+            n -= m;
+        }
+    }
+};
+
+// Greedy choice per position: skip unchanged runs, fill runs of one repeated pair (two or more),
+// copy everything else; a copy run goes on over a single unchanged pair or two equal pairs,
+// since breaking it there would cost as much as it saves.
+KITBYTES KIT_EncodeRNGGreedy(const BYTE* prev, const BYTE* next)
+{
+    std::vector<unsigned> same(kPairs + 1, 0), equal(kPairs + 1, 0);
+    for (size_t i = kPairs; i-- > 0;)
+    {
+        const bool fSame =
+            prev != nullptr && prev[2 * i] == next[2 * i] && prev[2 * i + 1] == next[2 * i + 1];
+        same[i] = fSame ? same[i + 1] + 1 : 0;
+        const bool fEqualNext =
+            i + 1 < kPairs && next[2 * i] == next[2 * i + 2] && next[2 * i + 1] == next[2 * i + 3];
+        equal[i] = fEqualNext ? equal[i + 1] + 1 : 1;
+    }
+    RNGWRITER w;
+    size_t i = 0;
+    while (i < kPairs)
+    {
+        if (same[i] > 0)
+        {
+            w.Skip(same[i]);
+            i += same[i];
+        }
+        else if (equal[i] >= 2)
+        {
+            w.Fill(next + 2 * i, equal[i]);
+            i += equal[i];
+        }
+        else
+        {
+            size_t j = i + 1;
+            while (j < kPairs && same[j] < 2 && equal[j] < 3) j++;
+            w.Copy(next + 2 * i, j - i);
+            i = j;
+        }
+    }
+    w.Op(kRNGOpEnd);
+    return w.out;
+}
+} // namespace
+
+KITBYTES KIT_EncodeRNGFrame(const BYTE* prev, const BYTE* next)
+{
+    KITBYTES best = KIT_EncodeRNGGreedy(nullptr, next);
+    if (prev != nullptr)
+    {
+        KITBYTES delta = KIT_EncodeRNGGreedy(prev, next);
+        if (delta.size() <= best.size()) best = std::move(delta);
+    }
+    // A single copy of every pair is the upper bound (64004 bytes) and always fits a frame.
+    if (best.size() > 4 + KIT_RNG_PIXELS)
+    {
+        RNGWRITER w;
+        w.Copy(next, kPairs);
+        w.Op(kRNGOpEnd);
+        best = std::move(w.out);
+    }
+    return best;
+}
+
+bool KIT_ApplyRNGFrame(const BYTE* ops, size_t size, BYTE* pixels, int pitch)
+{
+    size_t pos = 0, d = 0;
+    const auto put = [&](BYTE v)
+    {
+        if (d < KIT_RNG_PIXELS) pixels[(d / KIT_RNG_WIDTH) * pitch + d % KIT_RNG_WIDTH] = v;
+        d++;
+    };
+    const auto has = [&](size_t n) { return size - pos >= n; };
+    while (has(1))
+    {
+        const BYTE op = ops[pos++];
+        size_t n = 0;
+        switch (op)
+        {
+            case kRNGOpEnd:
+            case kRNGOpEndAlt:
+                return true;
+            case kRNGOpSkip1:
+                d += 2;
+                continue;
+            case kRNGOpSkip8:
+                if (!has(1)) return false;
+                d += 2 * (ops[pos++] + 1);
+                continue;
+            case kRNGOpSkip16:
+                if (!has(2)) return false;
+                d += 2 * ((ops[pos] | (ops[pos + 1] << 8)) + 1);
+                pos += 2;
+                continue;
+            case 0x06:
+            case 0x07:
+            case 0x08:
+            case 0x09:
+            case 0x0A:
+            case kRNGOpCopy8:
+            case kRNGOpCopy16:
+                if (op == kRNGOpCopy8)
+                {
+                    if (!has(1)) return false;
+                    n = ops[pos++] + 1;
+                }
+                else if (op == kRNGOpCopy16)
+                {
+                    if (!has(2)) return false;
+                    n = (ops[pos] | (ops[pos + 1] << 8)) + 1;
+                    pos += 2;
+                }
+                else
+                    n = op - 5;
+                if (!has(2 * n)) return false;
+                for (size_t k = 0; k < 2 * n; k++) put(ops[pos++]);
+                continue;
+            case 0x0D:
+            case 0x0E:
+            case 0x0F:
+            case 0x10:
+            case kRNGOpFill8:
+            case kRNGOpFill16:
+                if (op == kRNGOpFill8)
+                {
+                    if (!has(1)) return false;
+                    n = ops[pos++] + 1;
+                }
+                else if (op == kRNGOpFill16)
+                {
+                    if (!has(2)) return false;
+                    n = (ops[pos] | (ops[pos + 1] << 8)) + 1;
+                    pos += 2;
+                }
+                else
+                    n = op - 11;
+                if (!has(2)) return false;
+                for (size_t k = 0; k < n; k++)
+                {
+                    put(ops[pos]);
+                    put(ops[pos + 1]);
+                }
+                pos += 2;
+                continue;
+            default: // 0x01, 0x05 and everything above 0x13 are ignored
+                continue;
+        }
+    }
+    return false;
+}
+
+bool KIT_BuildRNGMovie(const std::vector<KITBYTES>& pictures, const std::vector<size_t>& keyFrames,
+                       KITBYTES* movie, std::string* error)
+{
+    std::vector<KITBYTES> frames;
+    for (size_t k = 0; k < pictures.size(); k++)
+    {
+        if (pictures[k].size() != KIT_RNG_PIXELS)
+        {
+            *error = "picture " + std::to_string(k) + " has " + std::to_string(pictures[k].size()) +
+                     " bytes, not " + std::to_string(KIT_RNG_PIXELS);
+            return false;
+        }
+        const bool fKey = k == 0 || std::find(keyFrames.begin(), keyFrames.end(), k) != keyFrames.end();
+        const KITBYTES ops = KIT_EncodeRNGFrame(fKey ? nullptr : pictures[k - 1].data(), pictures[k].data());
+        KITBYTES packed = KIT_EncodeYJ2(ops);
+        if (ops.size() > KIT_RNG_FRAME_MAX || packed.empty() || packed.size() > KIT_RNG_FRAME_MAX)
+        {
+            *error = "frame " + std::to_string(k) + " compresses to " + std::to_string(packed.size()) +
+                     " bytes, more than the player reads (" + std::to_string(KIT_RNG_FRAME_MAX) + ")";
+            return false;
+        }
+        frames.push_back(std::move(packed));
+    }
+    *movie = KIT_BuildMKF(frames); // the nested table has the archive layout, relative offsets
+    return true;
+}
+
+bool KIT_ReadRNGMovie(const KITBYTES& movie, std::vector<KITBYTES>* frames, std::string* error)
+{
+    frames->clear();
+    const auto at = [&](size_t i)
+    {
+        return static_cast<DWORD>(movie[4 * i]) | (static_cast<DWORD>(movie[4 * i + 1]) << 8) |
+               (static_cast<DWORD>(movie[4 * i + 2]) << 16) | (static_cast<DWORD>(movie[4 * i + 3]) << 24);
+    };
+    if (movie.size() < 4 || at(0) < 4 || at(0) > movie.size())
+    {
+        *error = "the frame table does not fit the movie";
+        return false;
+    }
+    const size_t count = at(0) / 4 - 1;
+    for (size_t k = 0; k < count; k++)
+    {
+        const DWORD begin = at(k), end = at(k + 1);
+        if (end < begin || end > movie.size())
+        {
+            *error = "frame " + std::to_string(k) + " lies outside the movie";
+            return false;
+        }
+        frames->emplace_back(movie.begin() + begin, movie.begin() + end);
+    }
+    return true;
+}
+
+bool KIT_DecodeRNGMovie(const KITBYTES& movie, std::vector<KITBYTES>* pictures, std::string* error)
+{
+    std::vector<KITBYTES> frames;
+    if (!KIT_ReadRNGMovie(movie, &frames, error)) return false;
+    pictures->clear();
+    KITBYTES screen(KIT_RNG_PIXELS, 0), ops(KIT_RNG_FRAME_MAX);
+    for (size_t k = 0; k < frames.size(); k++)
+    {
+        const std::string where = "frame " + std::to_string(k) + ": ";
+        if (frames[k].empty() || frames[k].size() > KIT_RNG_FRAME_MAX)
+        {
+            *error = where + "compressed length " + std::to_string(frames[k].size()) + " is outside 1.." +
+                     std::to_string(KIT_RNG_FRAME_MAX);
+            return false;
+        }
+        const INT n = DecodeYJ2Bounded(frames[k].data(), static_cast<DWORD>(frames[k].size()), ops.data(),
+                                       static_cast<INT>(ops.size()));
+        if (n < 0)
+        {
+            *error = where + "does not decompress";
+            return false;
+        }
+        if (!KIT_ApplyRNGFrame(ops.data(), static_cast<size_t>(n), screen.data(), KIT_RNG_WIDTH))
+        {
+            *error = where + "the operations end without an end mark";
+            return false;
+        }
+        pictures->push_back(screen);
+    }
+    return true;
+}
