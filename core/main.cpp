@@ -3,6 +3,7 @@
 #include "core/input.h"
 #include "core/platform.h"
 #include "core/util.h"
+#include "video/video.h"
 
 QELOPTIONS QEL_ParseOptions(int argc, char* argv[])
 {
@@ -72,7 +73,13 @@ extern "C" int SDL_main(int argc, char* argv[])
         if (SDL_Init(0x100231) == -1) TerminateOnError("Could not initialize SDL: %s.\n", SDL_GetError());
     }
 
+    const INT iVideo = VIDEO_Init(opt.wScreenWidth, opt.wScreenHeight, opt.fFullScreen);
+    if (iVideo != 0) TerminateOnError("Could not initialize Video: %d.\n", iVideo);
+    SDL_WM_SetCaption("Loading...", nullptr);
+
     // The subsystems join this sequence, in their fixed order, as they are built.
+
+    SDL_WM_SetCaption("Qel WIN95", nullptr);
 
     QEL_Shutdown();
     return 0;
@@ -80,5 +87,7 @@ extern "C" int SDL_main(int argc, char* argv[])
 
 void QEL_Shutdown()
 {
+    // Audio, fonts, resources, globals, UI, text and input come before the video.
+    VIDEO_Shutdown();
     SDL_Quit();
 }
