@@ -7,6 +7,8 @@
 int CMD_List(int argc, char** argv);
 int CMD_Extract(int argc, char** argv);
 int CMD_Pack(int argc, char** argv);
+int CMD_Tables(int argc, char** argv);
+int CMD_TablesBuild(int argc, char** argv);
 int CMD_Words(int argc, char** argv);
 int CMD_WordsBuild(int argc, char** argv);
 int CMD_Messages(int argc, char** argv);
