@@ -3,6 +3,7 @@
 #include "core/input.h"
 #include "core/platform.h"
 #include "core/util.h"
+#include "data/global.h"
 #include "video/video.h"
 
 QELOPTIONS QEL_ParseOptions(int argc, char* argv[])
@@ -77,6 +78,9 @@ extern "C" int SDL_main(int argc, char* argv[])
     if (iVideo != 0) TerminateOnError("Could not initialize Video: %d.\n", iVideo);
     SDL_WM_SetCaption("Loading...", nullptr);
 
+    const INT iGlobals = QEL_InitGlobals();
+    if (iGlobals != 0) TerminateOnError("Could not initialize global data: %d.\n", iGlobals);
+
     // The subsystems join this sequence, in their fixed order, as they are built.
 
     SDL_WM_SetCaption("Qel WIN95", nullptr);
@@ -87,7 +91,8 @@ extern "C" int SDL_main(int argc, char* argv[])
 
 void QEL_Shutdown()
 {
-    // Audio, fonts, resources, globals, UI, text and input come before the video.
+    // Audio, fonts and resources come before the globals; UI, text and input after them.
+    QEL_FreeGlobals();
     VIDEO_Shutdown();
     SDL_Quit();
 }
