@@ -13,6 +13,9 @@ int CMD_Words(int argc, char** argv);
 int CMD_WordsBuild(int argc, char** argv);
 int CMD_Messages(int argc, char** argv);
 int CMD_MessagesBuild(int argc, char** argv);
+int CMD_Picture(int argc, char** argv);
+extern const char* const CMD_PictureHelp;
+int CMD_YJ2(int argc, char** argv);
 
 // Prints "holtra-data: MESSAGE" to standard error and returns the failure status 1.
 int CMD_Fail(const std::string& message);

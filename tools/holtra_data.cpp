@@ -10,6 +10,7 @@ struct KITCOMMAND
     const char* usage;
     const char* summary;
     int (*run)(int argc, char** argv);
+    const char* const* details = nullptr; // longer help for 'COMMAND --help'
 };
 
 static const KITCOMMAND g_rgCommands[] = {
@@ -26,6 +27,10 @@ static const KITCOMMAND g_rgCommands[] = {
      CMD_Messages},
     {"messages-build", "messages-build TEXTFILE DIR",
      "build DIR/m.msg and chunk 3 of DIR/sss.mkf (GB2312) from numbered UTF-8 lines", CMD_MessagesBuild},
+    {"picture", "picture export|import [OPTIONS] FROM TO",
+     "convert an FBP picture, RLE bitmap or sprite set (file or ARCHIVE:N) to PNG and back", CMD_Picture,
+     &CMD_PictureHelp},
+    {"yj2", "yj2 encode|decode IN OUT", "compress a file with YJ_2, or expand a YJ_2 block", CMD_YJ2},
 };
 
 int CMD_Fail(const std::string& message)
@@ -59,6 +64,7 @@ int main(int argc, char** argv)
         if (argc >= 3 && (strcmp(argv[2], "--help") == 0 || strcmp(argv[2], "-h") == 0))
         {
             printf("usage: holtra-data %s\n%s\n", c.usage, c.summary);
+            if (c.details != nullptr) printf("%s", *c.details);
             return 0;
         }
         return c.run(argc - 2, argv + 2);

@@ -1,0 +1,184 @@
+// PNG conversion of pictures: the toolkit's PNG layer and the holtra-data picture commands.
+#include "testutil.h"
+
+#include "data/qelcommon.h"
+#include "data/yj2.h"
+#include "tools/kit/png.h"
+#include "tools/kit/yj2enc.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+std::string AsString(const KITBYTES& b)
+{
+    return std::string(b.begin(), b.end());
+}
+KITBYTES AsBytes(const std::string& s)
+{
+    return KITBYTES(s.begin(), s.end());
+}
+
+// Palette chunk whose colours are all different (6-bit components).
+KITBYTES PaletteChunk()
+{
+    KITBYTES c;
+    for (int i = 0; i < 256; i++)
+    {
+        c.push_back(static_cast<BYTE>(i & 63));
+        c.push_back(static_cast<BYTE>((i >> 6) * 16 + (i & 7)));
+        c.push_back(static_cast<BYTE>(63 - (i & 63)));
+    }
+    return c;
+}
+
+struct PICTUREDIR : ::testing::Test
+{
+    std::string dir;
+    void SetUp() override
+    {
+        dir = TEST_MakeTempDir();
+        TEST_WriteFile(dir + "/pat.mkf", AsString(KIT_BuildMKF({PaletteChunk()})));
+    }
+    void TearDown() override { TEST_RemoveTree(dir); }
+    TESTRUN Run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {TEST_Program("holtra-data"), "picture"});
+        return TEST_Run(args, dir);
+    }
+};
+} // namespace
+
+TEST_F(PICTUREDIR, FBPThroughACompressedArchiveAndBack)
+{
+    KITBYTES fbp(QEL_FBP_SIZE);
+    for (size_t i = 0; i < fbp.size(); i++) fbp[i] = static_cast<BYTE>((i % 320) / 20 * 16 + (i / 320) % 16);
+    SDL_Color colors[256];
+    for (int i = 0; i < 256; i++)
+        colors[i] = SDL_Color{static_cast<Uint8>(i), 0, static_cast<Uint8>(255 - i), 0};
+    KITIMAGE image{QEL_FBP_WIDTH, QEL_FBP_HEIGHT, fbp, {}};
+    KITPNG png;
+    std::string error;
+    ASSERT_TRUE(KIT_ImageToPNG(image, colors, &png, &error));
+    ASSERT_TRUE(KIT_WritePNG(dir + "/in.png", png, &error)) << error;
+
+    TESTRUN r = Run({"import", "--palette", "pat.mkf", "in.png", "fbp.mkf:2"});
+    ASSERT_EQ(r.iStatus, 0) << r.strStderr;
+    // The chunk is YJ_2 in fbp.mkf and expands to the exact pixels.
+    std::vector<KITBYTES> chunks;
+    ASSERT_TRUE(KIT_ReadMKF(dir + "/fbp.mkf", &chunks, &error));
+    ASSERT_EQ(chunks.size(), 3u);
+    EXPECT_TRUE(chunks[0].empty());
+    KITBYTES out(QEL_FBP_SIZE);
+    ASSERT_EQ(
+        DecodeYJ2Bounded(chunks[2].data(), static_cast<DWORD>(chunks[2].size()), out.data(), QEL_FBP_SIZE),
+        QEL_FBP_SIZE);
+    EXPECT_EQ(out, fbp);
+
+    // Out with the game palette, in again, out again: the same PNG file.
+    r = Run({"export", "fbp.mkf:2", "a.png"});
+    ASSERT_EQ(r.iStatus, 0) << r.strStderr;
+    ASSERT_EQ(Run({"import", "a.png", "fbp.mkf:0"}).iStatus, 0);
+    ASSERT_EQ(Run({"export", "fbp.mkf:0", "b.png"}).iStatus, 0);
+    EXPECT_EQ(TEST_ReadFile(dir + "/a.png"), TEST_ReadFile(dir + "/b.png"));
+    EXPECT_NE(TEST_ReadFile(dir + "/a.png"), TEST_ReadFile(dir + "/in.png"))
+        << "exports carry pat.mkf colours";
+}
+
+TEST_F(PICTUREDIR, SpriteSetsAsFramesAndAsSheet)
+{
+    // Two frames of different sizes with transparent pixels, one using index 255.
+    std::vector<KITBYTES> frames;
+    const BYTE a[] = {1, 0, 255, 0, 3, 4};
+    const BYTE b[] = {0, 9, 9, 0, 7, 7, 7, 7, 0, 0, 0, 0};
+    frames.push_back(KIT_EncodeRLE(3, 2, a, 0));
+    frames.push_back(KIT_EncodeRLE(4, 3, b, 0));
+    const KITBYTES set = KIT_BuildSpriteSet(frames);
+    TEST_WriteFile(dir + "/mgo.mkf", AsString(KIT_BuildMKF({KIT_EncodeYJ2(set)})));
+
+    ASSERT_EQ(Run({"export", "mgo.mkf:0", "frames"}).iStatus, 0);
+    ASSERT_EQ(Run({"export", "--sheet", "mgo.mkf:0", "sheet.png"}).iStatus, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/frames/1.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/frames/2.png"));
+    ASSERT_EQ(Run({"import", "frames", "mgo.mkf:1"}).iStatus, 0);
+    ASSERT_EQ(Run({"import", "sheet.png", "mgo.mkf:2"}).iStatus, 0);
+
+    std::vector<KITBYTES> chunks;
+    std::string error;
+    ASSERT_TRUE(KIT_ReadMKF(dir + "/mgo.mkf", &chunks, &error));
+    for (size_t c = 1; c < 3; c++)
+    {
+        KITBYTES got(set.size() + 64);
+        const INT n = DecodeYJ2Bounded(chunks[c].data(), static_cast<DWORD>(chunks[c].size()), got.data(),
+                                       static_cast<INT>(got.size()));
+        got.resize(static_cast<size_t>(std::max(n, 0)));
+        EXPECT_EQ(got, set) << "chunk " << c;
+    }
+
+    KITPNG png;
+    ASSERT_TRUE(KIT_ReadPNG(dir + "/frames/0.png", &png, &error));
+    EXPECT_TRUE(png.fIndexed);
+    EXPECT_EQ(png.paletteAlpha[254], 0) << "the highest unused index marks transparency";
+    EXPECT_EQ(png.pixels[1], 254);
+}
+
+TEST(PNG, TrueColourMapsToThePalette)
+{
+    SDL_Color palette[256];
+    for (int i = 0; i < 256; i++) palette[i] = SDL_Color{static_cast<Uint8>(i), static_cast<Uint8>(i), 0, 0};
+    palette[200] = palette[100]; // a duplicate: the lower index wins
+    KITPNG png;
+    png.iWidth = 4;
+    png.iHeight = 1;
+    png.pixels = {100, 100, 0, 255, 101, 99, 3, 255, 7, 7, 7, 10, 250, 250, 0, 200};
+    std::string error;
+    KITBYTES file;
+    ASSERT_TRUE(KIT_EncodePNG(png, &file, &error));
+    KITPNG back;
+    ASSERT_TRUE(KIT_ReadPNG(file, &back, &error));
+    EXPECT_FALSE(back.fIndexed);
+    EXPECT_EQ(back.pixels, png.pixels);
+    KITIMAGE image;
+    EXPECT_FALSE(KIT_PNGToImage(back, nullptr, &image, &error));
+    ASSERT_TRUE(KIT_PNGToImage(back, palette, &image, &error));
+    EXPECT_EQ(image.pixels[0], 100);
+    EXPECT_EQ(image.pixels[1], 100);
+    EXPECT_EQ(image.opaque, (KITBYTES{1, 1, 0, 1}));
+    EXPECT_EQ(image.pixels[3], 250);
+
+    EXPECT_FALSE(KIT_ReadPNG(AsBytes("\x89PNG\r\n\x1a\nbroken"), &back, &error));
+    file.resize(file.size() / 2);
+    EXPECT_FALSE(KIT_ReadPNG(file, &back, &error));
+}
+
+TEST_F(PICTUREDIR, CommandErrors)
+{
+    TEST_WriteFile(dir + "/bad.bin", std::string("\x05\x00\x05\x00\x01", 5));
+    struct CASE
+    {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"export", "--palette", "pat.mkf", "bad.bin", "x.png"},
+         "holtra-data: bad.bin: say which kind of picture it is (--kind rle|sprite|fbp)\n"},
+        {{"export", "--kind", "rle", "--palette", "pat.mkf", "bad.bin", "x.png"},
+         "holtra-data: bad.bin: not a valid RLE bitmap (runs outside the data)\n"},
+        {{"export", "--kind", "rle", "bad.bin", "x.png"},
+         "holtra-data: bad.bin: no palette; give one with --palette PAT.MKF[:N]\n"},
+        {{"export", "--kind", "fbp", "--palette", "pat.mkf:4", "bad.bin", "x.png"},
+         "holtra-data: pat.mkf:4: no palette in this chunk\n"},
+        {{"export", "--kind", "fbp", "--palette", "pat.mkf", "bad.bin", "x.png"},
+         "holtra-data: bad.bin: an FBP picture has 64000 bytes, this has 5\n"},
+        {{"export", "--kind", "fbp", "--yj2", "--palette", "pat.mkf", "bad.bin", "x.png"},
+         "holtra-data: bad.bin: corrupt YJ_2 stream\n"},
+        {{"import", "--kind", "blob", "a", "b"}, "holtra-data: --kind takes rle, sprite or fbp\n"},
+    };
+    for (const CASE& c : cases)
+    {
+        const TESTRUN r = Run(c.args);
+        EXPECT_EQ(r.iStatus, 1);
+        EXPECT_EQ(r.strStderr, c.message);
+    }
+}

@@ -1,0 +1,477 @@
+// picture command: RLE bitmaps, sprite sets and FBP pictures to PNG and back.
+#include "tools/commands.h"
+#include "tools/kit/png.h"
+#include "tools/kit/yj2enc.h"
+
+#include "data/qelcommon.h"
+#include "data/yj2.h"
+#include "video/palette.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+enum KITPICTUREKIND
+{
+    kKindUnknown,
+    kKindRLE,
+    kKindSprite,
+    kKindFBP
+};
+
+// Where picture bytes live: a plain file, or chunk n of an MKF archive ("ARCHIVE:n").
+struct KITLOCATION
+{
+    std::string path;
+    long chunk = -1;
+};
+
+struct KITPICTUREOPTIONS
+{
+    KITPICTUREKIND kind = kKindUnknown;
+    int compressed = -1; // -1: as the archive's name says
+    std::string palette;
+    bool night = false;
+    bool sheet = false;
+    std::vector<std::string> args;
+};
+
+// Larger than any picture chunk of the game expands to.
+constexpr DWORD kMaxDecoded = 16u << 20;
+constexpr const char* kFramesKey = "holtra-frames";
+
+KITLOCATION KIT_ParseLocation(const std::string& s)
+{
+    KITLOCATION loc{s, -1};
+    const size_t colon = s.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == s.size() || s.size() - colon > 8) return loc;
+    for (size_t i = colon + 1; i < s.size(); i++)
+        if (s[i] < '0' || s[i] > '9') return loc;
+    loc.path = s.substr(0, colon);
+    loc.chunk = std::stol(s.substr(colon + 1));
+    return loc;
+}
+
+std::string KIT_LocationName(const KITLOCATION& loc)
+{
+    return loc.chunk < 0 ? loc.path : loc.path + ":" + std::to_string(loc.chunk);
+}
+
+std::string KIT_ArchiveName(const KITLOCATION& loc)
+{
+    if (loc.chunk < 0) return "";
+    std::string name = fs::path(loc.path).filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
+}
+
+// What each archive of the game holds (the YJ_2 archives and the picture kind of their chunks).
+void KIT_ApplyArchiveDefaults(const KITLOCATION& loc, KITPICTUREOPTIONS* o)
+{
+    const std::string name = KIT_ArchiveName(loc);
+    if (o->compressed < 0)
+        o->compressed = (name == "fbp.mkf" || name == "mgo.mkf" || name == "f.mkf" || name == "fire.mkf" ||
+                         name == "abc.mkf")
+                            ? 1
+                            : 0;
+    if (o->kind == kKindUnknown)
+    {
+        if (name == "fbp.mkf")
+            o->kind = kKindFBP;
+        else if (name == "ball.mkf" || name == "rgm.mkf")
+            o->kind = kKindRLE;
+        else if (name == "mgo.mkf" || name == "f.mkf" || name == "fire.mkf" || name == "abc.mkf" ||
+                 name == "gop.mkf")
+            o->kind = kKindSprite;
+    }
+}
+
+bool KIT_ParseOptions(int argc, char** argv, KITPICTUREOPTIONS* o, std::string* error)
+{
+    for (int i = 0; i < argc; i++)
+    {
+        const std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (a == "--kind")
+        {
+            const char* v = value();
+            const std::string k = v ? v : "";
+            o->kind = k == "rle"      ? kKindRLE
+                      : k == "sprite" ? kKindSprite
+                      : k == "fbp"    ? kKindFBP
+                                      : kKindUnknown;
+            if (o->kind == kKindUnknown)
+            {
+                *error = "--kind takes rle, sprite or fbp";
+                return false;
+            }
+        }
+        else if (a == "--yj2")
+            o->compressed = 1;
+        else if (a == "--raw")
+            o->compressed = 0;
+        else if (a == "--night")
+            o->night = true;
+        else if (a == "--sheet")
+            o->sheet = true;
+        else if (a == "--palette")
+        {
+            const char* v = value();
+            if (v == nullptr)
+            {
+                *error = "--palette takes PAT.MKF[:N]";
+                return false;
+            }
+            o->palette = v;
+        }
+        else if (a.size() > 1 && a[0] == '-')
+        {
+            *error = "unknown option " + a;
+            return false;
+        }
+        else
+            o->args.push_back(a);
+    }
+    return true;
+}
+
+bool KIT_LoadPalette(const std::string& spec, bool night, SDL_Color colors[256], std::string* error)
+{
+    KITLOCATION loc = KIT_ParseLocation(spec);
+    if (loc.chunk < 0) loc.chunk = 0;
+    FILE* fp = fopen(loc.path.c_str(), "rb");
+    if (fp == nullptr)
+    {
+        *error = loc.path + ": " + strerror(errno);
+        return false;
+    }
+    KITBYTES chunk;
+    const bool ok = KIT_ReadMKFChunk(fp, static_cast<DWORD>(loc.chunk), &chunk);
+    fclose(fp);
+    if (!ok || !QEL_PaletteFromChunk(chunk.data(), static_cast<INT>(chunk.size()), night, colors))
+    {
+        *error = KIT_LocationName(loc) + ": no palette in this chunk";
+        return false;
+    }
+    return true;
+}
+
+bool KIT_LoadBytes(const KITLOCATION& loc, bool compressed, KITBYTES* data, std::string* error)
+{
+    KITBYTES raw;
+    if (loc.chunk < 0)
+    {
+        if (!KIT_ReadFile(loc.path, &raw, error)) return false;
+    }
+    else
+    {
+        FILE* fp = fopen(loc.path.c_str(), "rb");
+        if (fp == nullptr)
+        {
+            *error = loc.path + ": " + strerror(errno);
+            return false;
+        }
+        const bool ok = KIT_ReadMKFChunk(fp, static_cast<DWORD>(loc.chunk), &raw);
+        fclose(fp);
+        if (!ok)
+        {
+            *error = KIT_LocationName(loc) + ": no such chunk";
+            return false;
+        }
+    }
+    if (!compressed)
+    {
+        *data = std::move(raw);
+        return true;
+    }
+    if (raw.size() < 4)
+    {
+        *error = KIT_LocationName(loc) + ": not a YJ_2 block";
+        return false;
+    }
+    const DWORD length = raw[0] | (raw[1] << 8) | (raw[2] << 16) | (static_cast<DWORD>(raw[3]) << 24);
+    if (length > kMaxDecoded)
+    {
+        *error = KIT_LocationName(loc) + ": YJ_2 header length too large";
+        return false;
+    }
+    data->assign(length, 0);
+    if (DecodeYJ2Bounded(raw.data(), static_cast<DWORD>(raw.size()), data->data(), static_cast<INT>(length)) <
+        0)
+    {
+        *error = KIT_LocationName(loc) + ": corrupt YJ_2 stream";
+        return false;
+    }
+    return true;
+}
+
+bool KIT_StoreBytes(const KITLOCATION& loc, bool compressed, const KITBYTES& data, std::string* error)
+{
+    const KITBYTES body = compressed ? KIT_EncodeYJ2(data) : data;
+    if (loc.chunk < 0) return KIT_WriteFile(loc.path, body, error);
+    std::vector<KITBYTES> chunks;
+    std::error_code ec;
+    if (fs::exists(loc.path, ec) && !KIT_ReadMKF(loc.path, &chunks, error)) return false;
+    if (chunks.size() <= static_cast<size_t>(loc.chunk)) chunks.resize(static_cast<size_t>(loc.chunk) + 1);
+    chunks[static_cast<size_t>(loc.chunk)] = body;
+    return KIT_WriteFile(loc.path, KIT_BuildMKF(chunks), error);
+}
+
+// Frames side by side on one row, their sizes kept in a text entry for the way back.
+KITIMAGE KIT_BuildSheet(const std::vector<KITIMAGE>& frames, std::string* sizes)
+{
+    KITIMAGE sheet;
+    for (const KITIMAGE& f : frames)
+    {
+        sheet.iWidth += f.iWidth;
+        sheet.iHeight = std::max(sheet.iHeight, f.iHeight);
+        *sizes += (sizes->empty() ? "" : " ") + std::to_string(f.iWidth) + "x" + std::to_string(f.iHeight);
+    }
+    const size_t total = static_cast<size_t>(sheet.iWidth) * sheet.iHeight;
+    sheet.pixels.assign(total, 0);
+    sheet.opaque.assign(total, 0);
+    int x0 = 0;
+    for (const KITIMAGE& f : frames)
+    {
+        for (int y = 0; y < f.iHeight; y++)
+            for (int x = 0; x < f.iWidth; x++)
+            {
+                const size_t from = static_cast<size_t>(y) * f.iWidth + x;
+                const size_t to = static_cast<size_t>(y) * sheet.iWidth + x0 + x;
+                sheet.pixels[to] = f.pixels[from];
+                sheet.opaque[to] = f.IsOpaque(from);
+            }
+        x0 += f.iWidth;
+    }
+    return sheet;
+}
+
+bool KIT_SplitSheet(const KITIMAGE& sheet, const std::string& sizes, std::vector<KITIMAGE>* frames,
+                    std::string* error)
+{
+    std::istringstream in(sizes);
+    std::string item;
+    int x0 = 0;
+    while (in >> item)
+    {
+        int w = -1, h = -1;
+        char x = 0;
+        std::istringstream one(item);
+        if (!(one >> w >> x >> h) || x != 'x' || w < 0 || h < 0 || w > sheet.iWidth - x0 || h > sheet.iHeight)
+        {
+            *error = std::string("frame size '") + item + "' does not fit the sheet";
+            return false;
+        }
+        KITIMAGE f;
+        f.iWidth = w;
+        f.iHeight = h;
+        for (int y = 0; y < h; y++)
+            for (int xx = 0; xx < w; xx++)
+            {
+                const size_t from = static_cast<size_t>(y) * sheet.iWidth + x0 + xx;
+                f.pixels.push_back(sheet.pixels[from]);
+                f.opaque.push_back(sheet.IsOpaque(from) ? 1 : 0);
+            }
+        frames->push_back(std::move(f));
+        x0 += w;
+    }
+    return true;
+}
+
+int KIT_PictureExport(KITPICTUREOPTIONS& o)
+{
+    if (o.args.size() != 2) return CMD_Fail("usage: holtra-data picture export [OPTIONS] FROM TO");
+    const KITLOCATION src = KIT_ParseLocation(o.args[0]);
+    KIT_ApplyArchiveDefaults(src, &o);
+    const std::string name = KIT_LocationName(src);
+    if (o.kind == kKindUnknown)
+        return CMD_Fail(name + ": say which kind of picture it is (--kind rle|sprite|fbp)");
+    std::string error;
+    if (o.palette.empty())
+    {
+        const fs::path beside = fs::path(src.path).parent_path() / "pat.mkf";
+        std::error_code ec;
+        if (src.chunk < 0 || !fs::exists(beside, ec))
+            return CMD_Fail(name + ": no palette; give one with --palette PAT.MKF[:N]");
+        o.palette = beside.string();
+    }
+    SDL_Color colors[256];
+    if (!KIT_LoadPalette(o.palette, o.night, colors, &error)) return CMD_Fail(error);
+    KITBYTES data;
+    if (!KIT_LoadBytes(src, o.compressed == 1, &data, &error)) return CMD_Fail(error);
+
+    std::vector<KITIMAGE> images;
+    if (o.kind == kKindFBP)
+    {
+        if (data.size() != QEL_FBP_SIZE)
+            return CMD_Fail(name + ": an FBP picture has 64000 bytes, this has " +
+                            std::to_string(data.size()));
+        KITIMAGE image;
+        image.iWidth = QEL_FBP_WIDTH;
+        image.iHeight = QEL_FBP_HEIGHT;
+        image.pixels = data;
+        images.push_back(std::move(image));
+    }
+    else if (o.kind == kKindRLE)
+    {
+        KITIMAGE image;
+        if (!KIT_DecodeRLE(data.data(), data.size(), &image))
+            return CMD_Fail(name + ": not a valid RLE bitmap (runs outside the data)");
+        images.push_back(std::move(image));
+    }
+    else
+    {
+        // Loaders may pad a set so that a final entry at the chunk's end is an empty frame.
+        data.insert(data.end(), QEL_SPRITE_PADDING, 0);
+        if (!KIT_DecodeSpriteSet(data.data(), data.size(), &images))
+            return CMD_Fail(name + ": not a valid sprite set (frames outside the data)");
+    }
+
+    const bool oneFile = o.kind != kKindSprite || o.sheet;
+    KITPNG png;
+    if (oneFile)
+    {
+        std::string sizes;
+        const KITIMAGE image = o.kind == kKindSprite ? KIT_BuildSheet(images, &sizes) : images[0];
+        if (!KIT_ImageToPNG(image, colors, &png, &error)) return CMD_Fail(name + ": " + error);
+        if (o.kind == kKindSprite) png.text[kFramesKey] = sizes;
+        if (!KIT_WritePNG(o.args[1], png, &error)) return CMD_Fail(error);
+        return 0;
+    }
+    std::error_code ec;
+    fs::create_directories(o.args[1], ec);
+    if (ec) return CMD_Fail(o.args[1] + ": " + ec.message());
+    for (size_t i = 0; i < images.size(); i++)
+    {
+        if (!KIT_ImageToPNG(images[i], colors, &png, &error))
+            return CMD_Fail(name + ": frame " + std::to_string(i) + ": " + error);
+        if (!KIT_WritePNG((fs::path(o.args[1]) / (std::to_string(i) + ".png")).string(), png, &error))
+            return CMD_Fail(error);
+    }
+    return 0;
+}
+
+bool KIT_ReadImage(const std::string& path, const SDL_Color* palette, KITIMAGE* image, KITPNG* png,
+                   std::string* error)
+{
+    if (!KIT_ReadPNG(path, png, error)) return false;
+    if (!KIT_PNGToImage(*png, palette, image, error))
+    {
+        *error = path + ": " + *error;
+        return false;
+    }
+    if (image->iWidth > 0xFFFF || image->iHeight > 0xFFFF)
+    {
+        *error = path + ": larger than a bitmap can be (65535 pixels a side)";
+        return false;
+    }
+    return true;
+}
+
+int KIT_PictureImport(KITPICTUREOPTIONS& o)
+{
+    if (o.args.size() != 2) return CMD_Fail("usage: holtra-data picture import [OPTIONS] FROM TO");
+    const KITLOCATION dst = KIT_ParseLocation(o.args[1]);
+    KIT_ApplyArchiveDefaults(dst, &o);
+    const std::string in = o.args[0];
+    std::error_code ec;
+    const bool dir = fs::is_directory(in, ec);
+    if (o.kind == kKindUnknown && dir) o.kind = kKindSprite;
+    if (o.kind == kKindUnknown)
+        return CMD_Fail(KIT_LocationName(dst) +
+                        ": say which kind of picture to make (--kind rle|sprite|fbp)");
+    std::string error;
+    SDL_Color colors[256];
+    const bool havePalette = !o.palette.empty();
+    if (havePalette && !KIT_LoadPalette(o.palette, o.night, colors, &error)) return CMD_Fail(error);
+    const SDL_Color* palette = havePalette ? colors : nullptr;
+
+    KITBYTES data;
+    KITPNG png;
+    if (o.kind == kKindSprite)
+    {
+        std::vector<KITIMAGE> images;
+        if (dir)
+        {
+            for (int i = 0;; i++)
+            {
+                const fs::path p = fs::path(in) / (std::to_string(i) + ".png");
+                if (!fs::exists(p, ec)) break;
+                KITIMAGE image;
+                if (!KIT_ReadImage(p.string(), palette, &image, &png, &error)) return CMD_Fail(error);
+                images.push_back(std::move(image));
+            }
+            if (images.empty()) return CMD_Fail(in + ": no frames (0.png, 1.png, ...)");
+        }
+        else
+        {
+            KITIMAGE sheet;
+            if (!KIT_ReadImage(in, palette, &sheet, &png, &error)) return CMD_Fail(error);
+            auto it = png.text.find(kFramesKey);
+            if (it == png.text.end())
+                return CMD_Fail(in + ": a sheet needs its '" + kFramesKey +
+                                "' text entry (as export --sheet writes); use a folder of frames");
+            if (!KIT_SplitSheet(sheet, it->second, &images, &error)) return CMD_Fail(in + ": " + error);
+        }
+        std::vector<KITBYTES> frames;
+        for (const KITIMAGE& image : images) frames.push_back(KIT_EncodeRLE(image));
+        data = KIT_BuildSpriteSet(frames);
+        if (data.empty()) return CMD_Fail(in + ": the sprite set would exceed 131070 bytes");
+    }
+    else
+    {
+        KITIMAGE image;
+        if (!KIT_ReadImage(in, palette, &image, &png, &error)) return CMD_Fail(error);
+        if (o.kind == kKindRLE)
+            data = KIT_EncodeRLE(image);
+        else
+        {
+            if (image.iWidth != QEL_FBP_WIDTH || image.iHeight != QEL_FBP_HEIGHT)
+                return CMD_Fail(in + ": an FBP picture is 320x200, this is " + std::to_string(image.iWidth) +
+                                "x" + std::to_string(image.iHeight));
+            for (size_t i = 0; i < image.pixels.size(); i++)
+                if (!image.IsOpaque(i))
+                    return CMD_Fail(in + ": an FBP picture cannot have transparent pixels");
+            data = image.pixels;
+        }
+    }
+    if (!KIT_StoreBytes(dst, o.compressed == 1, data, &error)) return CMD_Fail(error);
+    return 0;
+}
+} // namespace
+
+int CMD_Picture(int argc, char** argv)
+{
+    if (argc < 1 || (strcmp(argv[0], "export") != 0 && strcmp(argv[0], "import") != 0))
+        return CMD_Fail("usage: holtra-data picture export|import [OPTIONS] FROM TO (see --help)");
+    KITPICTUREOPTIONS o;
+    std::string error;
+    if (!KIT_ParseOptions(argc - 1, argv + 1, &o, &error)) return CMD_Fail(error);
+    return strcmp(argv[0], "export") == 0 ? KIT_PictureExport(o) : KIT_PictureImport(o);
+}
+
+const char* const CMD_PictureHelp =
+    "  export FROM TO: FROM is a picture, TO a PNG file (an FBP picture, an RLE bitmap, or a sprite\n"
+    "  set with --sheet) or, for a sprite set, a folder TO/0.png, 1.png, ... one frame each.\n"
+    "  import FROM TO: FROM is a PNG (or such a folder of frames, or a sheet written by export\n"
+    "  --sheet), TO receives an RLE bitmap, a sprite set or a 64000-byte FBP picture.\n"
+    "  A picture is a file holding one chunk body, or ARCHIVE:N for chunk N of an MKF archive\n"
+    "  (import replaces that chunk, adding empty ones before it or creating the archive).\n"
+    "options:\n"
+    "  --kind rle|sprite|fbp  what the chunk holds (default from the archive: fbp.mkf fbp; ball.mkf,\n"
+    "                         rgm.mkf rle; mgo.mkf, f.mkf, fire.mkf, abc.mkf, gop.mkf sprite;\n"
+    "                         a folder to import is a sprite set)\n"
+    "  --yj2, --raw           the chunk body is YJ_2-compressed or not (default: compressed in fbp.mkf,\n"
+    "                         mgo.mkf, f.mkf, fire.mkf and abc.mkf, raw elsewhere)\n"
+    "  --palette PAT.MKF[:N]  palette N (default 0) of a palette archive; export needs one (default:\n"
+    "                         pat.mkf beside the archive), import only for true-colour PNGs\n"
+    "  --night                the night set of the palette\n"
+    "  --sheet                export a sprite set as one PNG, frames side by side\n"
+    "  Export writes indexed PNGs: transparent pixels take an index the picture does not use.\n"
+    "  Import keeps the indices of an indexed PNG (entries with alpha below 128 are transparent)\n"
+    "  and maps true colour to the nearest palette colour, so an exported PNG imports to the same\n"
+    "  picture and exports again to the same PNG.\n";
