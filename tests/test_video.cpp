@@ -297,6 +297,7 @@ TEST_F(VIDEO_SUITE, FastZoomEqualsWholePictureZoom)
         for (int direct = 0; direct < 2; direct++)
         {
             VIDEO_SetDirectZoomForTest(direct);
+            RotoMode = 1;
             ASSERT_EQ(VIDEO_Init(c.w, c.h, FALSE), 0);
             std::mt19937 rng(42);
             SDL_Color pal[256];
@@ -338,7 +339,6 @@ TEST_F(VIDEO_SUITE, FastZoomEqualsWholePictureZoom)
                 snapshot();
             }
             VIDEO_Shutdown();
-            RotoMode = 1;
         }
         VIDEO_SetDirectZoomForTest(FALSE);
         ASSERT_EQ(frames[0].size(), frames[1].size());

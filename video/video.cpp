@@ -94,6 +94,9 @@ static void VIDEO_MakeZoom()
     if (gpScreenReal == nullptr || gpScreenBuf == nullptr) return;
     gpScreenBuf2 = zoomSurface(gpScreenBuf, gpScreenReal->w / 320.0, gpScreenReal->h / 200.0, 1);
     if (gpScreenBuf2 == nullptr) return;
+    // Every zoomed pixel is opaque, so copying gives the pixels that blending would, at a
+    // fraction of the cost.
+    SDL_SetAlpha(gpScreenBuf2, 0, SDL_ALPHA_OPAQUE);
     for (int s = 0; s < 2; s++)
     {
         VIDEO_BuildAxis(&g_rgAxis[s][0], kLogicalWidth, gpScreenBuf2->w, s == 1);
