@@ -625,10 +625,33 @@ static bool KIT_IsShortScalarArray(const KITJSON& j)
     return true;
 }
 
+// Small records (scenes, objects, script entries, stores, positions) read best on one line each.
+static bool KIT_IsSmallScalarObject(const KITJSON& j)
+{
+    if (!j.is_object() || j.size() > 4) return false;
+    for (const auto& item : j.items())
+    {
+        const KITJSON& v = item.value();
+        if (v.is_object() || (v.is_array() && (v.size() > 9 || !KIT_IsShortScalarArray(v)))) return false;
+    }
+    return true;
+}
+
 static void KIT_FormatInto(const KITJSON& j, int indent, std::string& out)
 {
     const std::string pad(static_cast<size_t>(indent + 2), ' ');
-    if (j.is_object() && !j.empty())
+    if (KIT_IsSmallScalarObject(j))
+    {
+        out += "{";
+        size_t i = 0;
+        for (const auto& item : j.items())
+        {
+            out += (i++ > 0 ? ", " : "") + KITJSON(item.key()).dump() + ": ";
+            KIT_FormatInto(item.value(), indent, out);
+        }
+        out += "}";
+    }
+    else if (j.is_object() && !j.empty())
     {
         out += "{\n";
         size_t i = 0;
