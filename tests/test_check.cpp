@@ -1,0 +1,269 @@
+// The data-set checker on the built demo and on copies of it broken in typical ways.
+#include "tools/kit/check.h"
+#include "tools/kit/kitfile.h"
+#include "tools/kit/yj2enc.h"
+
+#include "data/global.h"
+#include "data/qelcommon.h"
+#include "tests/testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+static const std::string g_strDemo = HOLTRA_BINARY_DIR "/demo-data";
+
+static std::string Listing(const std::vector<KITFINDING>& findings)
+{
+    std::string s;
+    for (const KITFINDING& f : findings) s += KIT_FormatFinding(f) + "\n";
+    return s;
+}
+
+// Whole-archive edits on a copy of the demo.
+struct DEMOCOPY
+{
+    std::string strDir;
+
+    std::vector<KITBYTES> Read(const std::string& name) const
+    {
+        std::vector<KITBYTES> chunks;
+        std::string error;
+        EXPECT_TRUE(KIT_ReadMKF(strDir + "/" + name, &chunks, &error)) << error;
+        return chunks;
+    }
+    void Write(const std::string& name, const std::vector<KITBYTES>& chunks) const
+    {
+        WriteFile(name, KIT_BuildMKF(chunks));
+    }
+    KITBYTES File(const std::string& name) const
+    {
+        KITBYTES data;
+        std::string error;
+        EXPECT_TRUE(KIT_ReadFile(strDir + "/" + name, &data, &error)) << error;
+        return data;
+    }
+    void WriteFile(const std::string& name, const KITBYTES& data) const
+    {
+        std::string error;
+        ASSERT_TRUE(KIT_WriteFile(strDir + "/" + name, data, &error)) << error;
+    }
+    template <typename T> T Record(const std::string& name, size_t chunk, size_t index = 0) const
+    {
+        const std::vector<KITBYTES> c = Read(name);
+        T r{};
+        if (chunk < c.size() && (index + 1) * sizeof(T) <= c[chunk].size())
+            memcpy(&r, c[chunk].data() + index * sizeof(T), sizeof(T));
+        else
+            ADD_FAILURE() << name << ":" << chunk << " has no record " << index;
+        return r;
+    }
+    template <typename T>
+    void SetRecord(const std::string& name, size_t chunk, size_t index, const T& r) const
+    {
+        std::vector<KITBYTES> c = Read(name);
+        ASSERT_LE((index + 1) * sizeof(T), c.at(chunk).size());
+        memcpy(c[chunk].data() + index * sizeof(T), &r, sizeof(T));
+        Write(name, c);
+    }
+    static DWORD U32(const KITBYTES& b, size_t at)
+    {
+        return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<DWORD>(b[at + 3]) << 24);
+    }
+    static void PutU32(KITBYTES& b, size_t at, DWORD v)
+    {
+        for (int i = 0; i < 4; i++) b[at + i] = static_cast<BYTE>(v >> (8 * i));
+    }
+};
+
+class CheckTest : public testing::Test
+{
+protected:
+    DEMOCOPY m_copy;
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::exists(g_strDemo + "/sss.mkf")) << "the demo data set is not built";
+        m_copy.strDir = TEST_MakeTempDir();
+        fs::copy(g_strDemo, m_copy.strDir,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    void TearDown() override { TEST_RemoveTree(m_copy.strDir); }
+};
+
+TEST(Check, DemoHasNoFindings)
+{
+    const std::vector<KITFINDING> findings = KIT_CheckDataSet(g_strDemo);
+    EXPECT_TRUE(findings.empty()) << Listing(findings);
+}
+
+struct BREAKCASE
+{
+    const char* lpszWhat;
+    // Breaks the copy and names where the finding must appear.
+    std::function<void(const DEMOCOPY&, std::string* file, int* chunk)> fnBreak;
+    bool fError;
+};
+
+TEST_F(CheckTest, BrokenCopiesAreCaught)
+{
+    const std::vector<BREAKCASE> cases = {
+        {"truncated archive",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             KITBYTES b = d.File("fbp.mkf");
+             const size_t n = DEMOCOPY::U32(b, 0) / 4 - 1;
+             b.resize(b.size() - 100);
+             size_t i = 0;
+             while (i < n && DEMOCOPY::U32(b, 4 * (i + 1)) <= b.size()) i++;
+             d.WriteFile("fbp.mkf", b);
+             *file = "fbp.mkf";
+             *chunk = static_cast<int>(i);
+         },
+         true},
+        {"decreasing offset",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             KITBYTES b = d.File("mgo.mkf");
+             DEMOCOPY::PutU32(b, 4 * 6, DEMOCOPY::U32(b, 4 * 5) - 2);
+             d.WriteFile("mgo.mkf", b);
+             *file = "mgo.mkf";
+             *chunk = 5;
+         },
+         true},
+        {"palette of the wrong size",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             std::vector<KITBYTES> c = d.Read("pat.mkf");
+             c[3].resize(1000);
+             d.Write("pat.mkf", c);
+             *file = "pat.mkf";
+             *chunk = 3;
+         },
+         true},
+        {"sprite frame offset out of range",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             const WORD sprite = d.Record<PLAYERROLES>("data.mkf", 3).rgwSpriteNum[0];
+             std::vector<KITBYTES> c = d.Read("mgo.mkf");
+             FILE* fp = fopen((d.strDir + "/mgo.mkf").c_str(), "rb");
+             ASSERT_NE(fp, nullptr);
+             KITBYTES set(static_cast<size_t>(QEL_MKFGetDecompressedSize(sprite, fp)));
+             ASSERT_EQ(QEL_MKFDecompressChunk(set.data(), static_cast<DWORD>(set.size()), sprite, fp),
+                       static_cast<INT>(set.size()));
+             fclose(fp);
+             set[2] = 0xFF; // frame 1 at word offset 0xFFxx
+             set[3] = 0xFF;
+             c[sprite] = KIT_EncodeYJ2(set);
+             d.Write("mgo.mkf", c);
+             *file = "mgo.mkf";
+             *chunk = sprite;
+         },
+         true},
+        {"walking sprite number beyond the archive",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             PLAYERROLES r = d.Record<PLAYERROLES>("data.mkf", 3);
+             r.rgwSpriteNum[0] = 9999;
+             d.SetRecord("data.mkf", 3, 0, r);
+             *file = "data.mkf";
+             *chunk = 3;
+         },
+         true},
+        {"role name beyond the objects",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             PLAYERROLES r = d.Record<PLAYERROLES>("data.mkf", 3);
+             r.rgwName[0] = MAX_OBJECTS + 5;
+             d.SetRecord("data.mkf", 3, 0, r);
+             *file = "data.mkf";
+             *chunk = 3;
+         },
+         true},
+        {"item name beyond word.dat",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             // A store entry moved to an object number past the last word: drawn as nothing.
+             const size_t words = (d.File("word.dat").size() + 9) / 10;
+             ASSERT_LT(words, static_cast<size_t>(MAX_OBJECTS));
+             STORE s = d.Record<STORE>("data.mkf", 0);
+             s.rgwItems[0] = static_cast<WORD>(MAX_OBJECTS - 1);
+             d.SetRecord("data.mkf", 0, 0, s);
+             *file = "data.mkf";
+             *chunk = 0;
+         },
+         false},
+        {"event object script beyond the script table",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             EVENTOBJECT e = d.Record<EVENTOBJECT>("sss.mkf", 0);
+             e.wTriggerScript = static_cast<WORD>(d.Read("sss.mkf")[4].size() / sizeof(SCRIPTENTRY) + 3);
+             d.SetRecord("sss.mkf", 0, 0, e);
+             *file = "sss.mkf";
+             *chunk = 0;
+         },
+         true},
+        {"unknown opcode",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             const size_t n = d.Read("sss.mkf")[4].size() / sizeof(SCRIPTENTRY);
+             SCRIPTENTRY s = d.Record<SCRIPTENTRY>("sss.mkf", 4, n - 1);
+             s.wOperation = 0x0032;
+             d.SetRecord("sss.mkf", 4, n - 1, s);
+             *file = "sss.mkf";
+             *chunk = 4;
+         },
+         true},
+        {"scene table larger than the engine reads",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             std::vector<KITBYTES> c = d.Read("sss.mkf");
+             c[1].resize(c[1].size() + sizeof(SCENE));
+             d.Write("sss.mkf", c);
+             *file = "sss.mkf";
+             *chunk = 1;
+         },
+         true},
+        {"missing file",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             fs::remove(d.strDir + "/word.dat");
+             *file = "word.dat";
+             *chunk = -1;
+         },
+         true},
+    };
+    for (const BREAKCASE& c : cases)
+    {
+        SCOPED_TRACE(c.lpszWhat);
+        TearDown();
+        SetUp();
+        std::string file;
+        int chunk = -2;
+        c.fnBreak(m_copy, &file, &chunk);
+        if (HasFatalFailure()) return;
+        const std::vector<KITFINDING> findings = KIT_CheckDataSet(m_copy.strDir);
+        bool found = false;
+        for (const KITFINDING& f : findings)
+            found |= f.strFile == file && f.iChunk == chunk && f.fError == c.fError;
+        EXPECT_TRUE(found) << "expected " << (c.fError ? "an error" : "a warning") << " at " << file << ":"
+                           << chunk << ", got:\n"
+                           << Listing(findings);
+    }
+}
+
+TEST_F(CheckTest, CommandPrintsFindingsAndFailsOnErrors)
+{
+    const std::string program = TEST_Program("holtra-data");
+    TESTRUN r = TEST_Run({program, "check", m_copy.strDir}, "");
+    EXPECT_EQ(r.iStatus, 0) << r.strStdout << r.strStderr;
+
+    std::vector<KITBYTES> c = m_copy.Read("pat.mkf");
+    c[0].resize(700);
+    m_copy.Write("pat.mkf", c);
+    r = TEST_Run({program, "check", m_copy.strDir}, "");
+    EXPECT_EQ(r.iStatus, 1);
+    EXPECT_NE(r.strStdout.find("pat.mkf:0: palette of 700 bytes"), std::string::npos) << r.strStdout;
+}

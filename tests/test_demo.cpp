@@ -1,0 +1,131 @@
+// The demo data set end to end: reproducible builds, readable by the engine's loaders, and the
+// program starting up in it.
+#include "data/global.h"
+#include "data/qelcommon.h"
+#include "tests/testutil.h"
+#include "video/palette.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+
+namespace fs = std::filesystem;
+
+static const std::string g_strDemo = HOLTRA_BINARY_DIR "/demo-data";
+
+// Every file below a folder with its bytes, by relative path (build stamps left out).
+static std::map<std::string, std::string> TreeContents(const std::string& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && e.path().filename() != ".stamp")
+            files[fs::relative(e.path(), dir).string()] = TEST_ReadFile(e.path().string());
+    return files;
+}
+
+TEST(Demo, BuilderIsDeterministic)
+{
+    const std::string a = TEST_MakeTempDir(), b = TEST_MakeTempDir();
+    const std::string builder = TEST_Program("holtra-demo-build");
+    for (const std::string& out : {a, b})
+    {
+        const TESTRUN r = TEST_Run({builder, HOLTRA_SOURCE_DIR "/demo", out}, "");
+        ASSERT_EQ(r.iStatus, 0) << r.strStderr;
+    }
+    const auto first = TreeContents(a), second = TreeContents(b);
+    EXPECT_FALSE(first.empty());
+    ASSERT_EQ(first.size(), second.size());
+    for (const auto& [name, bytes] : first)
+    {
+        const auto it = second.find(name);
+        ASSERT_NE(it, second.end()) << name;
+        EXPECT_TRUE(it->second == bytes) << name << " differs between two builds";
+    }
+    // The build folder holds the same data set (it may keep files older demos had).
+    const auto built = TreeContents(g_strDemo);
+    for (const auto& [name, bytes] : first) EXPECT_TRUE(built.count(name) && built.at(name) == bytes) << name;
+    TEST_RemoveTree(a);
+    TEST_RemoveTree(b);
+}
+
+TEST(Demo, EveryArchiveOpensWithTheEngineLoaders)
+{
+    struct ARCHIVECASE
+    {
+        const char* lpszName;
+        bool fYJ2;
+        bool fSprites; // chunk bodies (after decompression) are sprite sets
+    };
+    static constexpr ARCHIVECASE rgArchives[] = {
+        {"pat.mkf", false, false},    {"fbp.mkf", true, false},   {"mgo.mkf", true, true},
+        {"ball.mkf", false, false},   {"data.mkf", false, false}, {"f.mkf", true, true},
+        {"fire.mkf", true, true},     {"rgm.mkf", false, false},  {"sss.mkf", false, false},
+        {"sounds.mkf", false, false}, {"mus.mkf", false, false},  {"rng.mkf", false, false},
+        {"map.mkf", true, false},     {"gop.mkf", false, true},   {"abc.mkf", true, true},
+    };
+    for (const ARCHIVECASE& a : rgArchives)
+    {
+        SCOPED_TRACE(a.lpszName);
+        FILE* fp = fopen((g_strDemo + "/" + a.lpszName).c_str(), "rb");
+        ASSERT_NE(fp, nullptr);
+        const INT count = QEL_MKFGetChunkCount(fp);
+        EXPECT_GT(count, 0);
+        for (INT i = 0; i < count; i++)
+        {
+            const INT size = QEL_MKFGetChunkSize(static_cast<DWORD>(i), fp);
+            ASSERT_GE(size, 0) << "chunk " << i;
+            if (size == 0) continue;
+            std::vector<BYTE> body(static_cast<size_t>(size));
+            ASSERT_EQ(QEL_MKFReadChunk(body.data(), static_cast<DWORD>(size), static_cast<DWORD>(i), fp),
+                      size);
+            if (a.fYJ2)
+            {
+                const INT length = QEL_MKFGetDecompressedSize(static_cast<DWORD>(i), fp);
+                ASSERT_GE(length, 0) << "chunk " << i;
+                body.assign(static_cast<size_t>(length), 0);
+                ASSERT_EQ(QEL_MKFDecompressChunk(body.data(), static_cast<DWORD>(length),
+                                                 static_cast<DWORD>(i), fp),
+                          length)
+                    << "chunk " << i;
+            }
+            if (a.fSprites)
+            {
+                body.resize(body.size() + QEL_SPRITE_PADDING, 0);
+                EXPECT_TRUE(QEL_SpriteIsValid(body.data(), static_cast<DWORD>(body.size()))) << "chunk " << i;
+            }
+            if (strcmp(a.lpszName, "pat.mkf") == 0)
+            {
+                SDL_Color colors[256];
+                EXPECT_TRUE(QEL_PaletteFromChunk(body.data(), size, TRUE, colors)) << "chunk " << i;
+            }
+        }
+        fclose(fp);
+    }
+
+    // The game-data tables load through the engine's own table loader.
+    FILE* fpSSS = fopen((g_strDemo + "/sss.mkf").c_str(), "rb");
+    FILE* fpDATA = fopen((g_strDemo + "/data.mkf").c_str(), "rb");
+    ASSERT_TRUE(fpSSS != nullptr && fpDATA != nullptr);
+    std::unique_ptr<GAMEDATA> g(new GAMEDATA());
+    memset(g.get(), 0, sizeof(GAMEDATA));
+    GAMETABLE iTable = kTableEventObject;
+    ASSERT_EQ(QEL_LoadStaticTables(g.get(), fpSSS, fpDATA, &iTable), 0) << g_rgGameTables[iTable].lpszName;
+    QEL_LoadNewGameTables(g.get(), fpSSS, fpDATA);
+    EXPECT_GT(g->nEventObject, 0);
+    EXPECT_GT(g->nScriptEntry, 1);
+    EXPECT_NE(g->rgScene[0].wMapNum, 0);
+    QEL_FreeStaticTables(g.get());
+    fclose(fpSSS);
+    fclose(fpDATA);
+}
+
+TEST(Demo, ProgramStartsUpInTheDemoFolder)
+{
+    // A bounded run: a stage that waited for input would otherwise hang the test.
+    const TESTRUN r = TEST_Run({"/usr/bin/timeout", "60", TEST_Program("holtra")}, g_strDemo);
+    const std::string err = std::regex_replace(r.strStderr, std::regex("(^|\n)INFO:[^\n]*"), "");
+    EXPECT_EQ(r.iStatus, 0) << r.strStderr;
+    EXPECT_EQ(err.find("FATAL ERROR"), std::string::npos) << r.strStderr;
+}

@@ -1,0 +1,22 @@
+// Data-set checker: reads a data set folder the way the engine will and reports what would fail.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One finding. iChunk is the chunk (archive), word (word.dat) or message (m.msg) number, or -1 when
+// the finding is about the file as a whole. An error is something the engine would stop on, crash
+// on, draw as garbage or silently lose; a warning is a gap the engine tolerates (a missing optional
+// file, picture, sound or song, a short table).
+struct KITFINDING
+{
+    std::string strFile;
+    int iChunk;
+    std::string strProblem;
+    bool fError;
+};
+
+std::vector<KITFINDING> KIT_CheckDataSet(const std::string& strDir);
+
+// "file:chunk: problem", "file: problem"; warnings carry "warning: " before the problem.
+std::string KIT_FormatFinding(const KITFINDING& finding);
