@@ -16,6 +16,12 @@ int CMD_MessagesBuild(int argc, char** argv);
 int CMD_Picture(int argc, char** argv);
 extern const char* const CMD_PictureHelp;
 int CMD_YJ2(int argc, char** argv);
+int CMD_Rix(int argc, char** argv);
+int CMD_Midi(int argc, char** argv);
+int CMD_Wave(int argc, char** argv);
+extern const char* const CMD_RixHelp;
+extern const char* const CMD_MidiHelp;
+extern const char* const CMD_WaveHelp;
 
 // Prints "holtra-data: MESSAGE" to standard error and returns the failure status 1.
 int CMD_Fail(const std::string& message);

@@ -31,6 +31,12 @@ static const KITCOMMAND g_rgCommands[] = {
      "convert an FBP picture, RLE bitmap or sprite set (file or ARCHIVE:N) to PNG and back", CMD_Picture,
      &CMD_PictureHelp},
     {"yj2", "yj2 encode|decode IN OUT", "compress a file with YJ_2, or expand a YJ_2 block", CMD_YJ2},
+    {"rix", "rix list|dump|to-midi|build|render ...", "list, convert, write and play RIX songs (\"mus.mkf\")", CMD_Rix,
+     &CMD_RixHelp},
+    {"midi", "midi info|build ...", "check a standard MIDI file, or write one from a song source", CMD_Midi,
+     &CMD_MidiHelp},
+    {"wave", "wave info|synth ...", "describe WAVE sound effects (\"sounds.mkf\"), synthesise one from definitions",
+     CMD_Wave, &CMD_WaveHelp},
 };
 
 int CMD_Fail(const std::string& message)

@@ -1,0 +1,330 @@
+// Audio commands: RIX songs ("mus.mkf" or single files), MIDI files and WAVE sound effects.
+#include "tools/commands.h"
+#include "tools/kit/midi.h"
+#include "tools/kit/rix.h"
+#include "tools/kit/wave.h"
+
+#include <adplug/emuopl.h>
+#include <adplug/fprovide.h>
+#include <adplug/rix.h>
+
+#include <unistd.h>
+
+const char* const CMD_RixHelp =
+    "  rix list FILE                    songs of an archive (or one song file): size, instruments,\n"
+    "                                   channels, notes, length\n"
+    "  rix dump FILE [SONG]             instruments and every event of one song\n"
+    "  rix to-midi FILE SONG OUT.mid    convert a song to a standard MIDI file (format 1)\n"
+    "  rix build SOURCE.song OUT.rix [INSTRUMENTS]\n"
+    "                                   write a song from its text notation (tools/kit/song.h)\n"
+    "  rix render FILE SONG OUT.wav [SECONDS]\n"
+    "                                   play a song through the engine's RIX player and OPL emulator\n"
+    "                                   (44100 Hz, 16-bit mono) into a WAVE file; default 30 s or the\n"
+    "                                   song's end\n"
+    "FILE is an MKF archive of songs or a single song (it starts with AA 55); SONG is a chunk number.\n";
+
+const char* const CMD_MidiHelp =
+    "  midi info FILE.mid               check the chunk structure, list the tracks\n"
+    "  midi build SOURCE.song OUT.mid [INSTRUMENTS]\n"
+    "                                   write the MIDI version of a song source\n";
+
+const char* const CMD_WaveHelp =
+    "  wave info FILE                   format, rate, bits and length of a WAVE file or of every\n"
+    "                                   chunk of an archive of WAVE files (\"sounds.mkf\")\n"
+    "  wave synth DEFS NUMBER OUT.wav   synthesise sound NUMBER of a definition file\n"
+    "                                   (tools/kit/wave.h; e.g. demo/audio/sounds.txt)\n";
+
+// One song file or every chunk of an archive; a single song is returned as chunk 0.
+static bool CMD_LoadSongs(const std::string& path, std::vector<KITBYTES>* songs, bool* single,
+                          std::string* error)
+{
+    KITBYTES bytes;
+    if (!KIT_ReadFile(path, &bytes, error)) return false;
+    *single = bytes.size() >= 2 && bytes[0] == 0xAA && bytes[1] == 0x55;
+    if (*single)
+    {
+        songs->assign(1, std::move(bytes));
+        return true;
+    }
+    return KIT_ReadMKF(path, songs, error);
+}
+
+static bool CMD_PickSong(const std::vector<KITBYTES>& songs, const char* arg, size_t* n, std::string* error)
+{
+    char* end = nullptr;
+    const unsigned long v = strtoul(arg, &end, 10);
+    if (end == arg || *end != '\0' || v >= songs.size())
+    {
+        *error = std::string("no song ") + arg + " (" + std::to_string(songs.size()) + " chunks)";
+        return false;
+    }
+    *n = v;
+    return true;
+}
+
+static bool CMD_ParseSongFile(const char* source, const char* library, KITSONG* song, std::string* error)
+{
+    std::vector<KITINSTRUMENT> instruments;
+    KITBYTES bytes;
+    if (library != nullptr)
+    {
+        if (!KIT_ReadFile(library, &bytes, error)) return false;
+        if (!KIT_ParseInstruments(std::string(bytes.begin(), bytes.end()), &instruments, error))
+        {
+            *error = std::string(library) + ": " + *error;
+            return false;
+        }
+    }
+    if (!KIT_ReadFile(source, &bytes, error)) return false;
+    if (!KIT_ParseSong(std::string(bytes.begin(), bytes.end()), instruments, song, error))
+    {
+        *error = std::string(source) + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
+static size_t CMD_CountNotes(const KITSONG& song)
+{
+    size_t n = 0;
+    for (const KITCHANNEL& c : song.channels) n += c.notes.size();
+    return n;
+}
+
+static int CMD_RixList(const std::string& path)
+{
+    std::vector<KITBYTES> songs;
+    bool single;
+    std::string error;
+    if (!CMD_LoadSongs(path, &songs, &single, &error)) return CMD_Fail(error);
+    printf("%s\n  song    bytes  instruments  channels  notes  seconds\n",
+           single ? "1 song" : (std::to_string(songs.size()) + " chunks").c_str());
+    int bad = 0;
+    for (size_t i = 0; i < songs.size(); i++)
+    {
+        KITRIXINFO info;
+        if (songs[i].empty())
+        {
+            printf("%6zu  empty (the player skips it: later songs shift down)\n", i);
+            continue;
+        }
+        if (!KIT_ReadRix(songs[i].data(), songs[i].size(), &info, &error))
+        {
+            printf("%6zu  %7zu  invalid: %s\n", i, songs[i].size(), error.c_str());
+            bad++;
+            continue;
+        }
+        const KITSONG song = KIT_RixToSong(info, nullptr);
+        printf("%6zu  %7zu  %11zu  %8zu  %5zu  %7.1f%s\n", i, songs[i].size(), info.instruments.size(),
+               song.channels.size(), CMD_CountNotes(song),
+               info.dwLength / static_cast<double>(kKitTicksPerSecond),
+               info.fEnded ? "" : "  (no end event)");
+    }
+    if (!single && (songs.empty() || songs[0].empty() || bad > 0))
+        printf("note: chunk 0 must be a valid song or the player rejects the whole archive\n");
+    return bad > 0 ? CMD_Fail(path + ": " + std::to_string(bad) + " invalid songs") : 0;
+}
+
+static int CMD_RixDump(const std::string& path, const char* songArg)
+{
+    std::vector<KITBYTES> songs;
+    bool single;
+    std::string error;
+    if (!CMD_LoadSongs(path, &songs, &single, &error)) return CMD_Fail(error);
+    size_t n = 0;
+    if (songArg != nullptr && !CMD_PickSong(songs, songArg, &n, &error)) return CMD_Fail(path + ": " + error);
+    KITRIXINFO info;
+    if (!KIT_ReadRix(songs[n].data(), songs[n].size(), &info, &error)) return CMD_Fail(path + ": " + error);
+    printf("song %zu: %zu bytes, rhythm %s, instruments at %u, events at %u\n", n, songs[n].size(),
+           info.fRhythm ? "on" : "off", info.wInstrumentOffset, info.wEventOffset);
+    printf("instrument  operator  ksl mult fb ar sl eg dr rr tl am vib ksr con wave\n");
+    for (size_t i = 0; i < info.instruments.size(); i++)
+    {
+        const KITINSTRUMENT& ins = info.instruments[i];
+        for (int op = 0; op < 2; op++)
+        {
+            const auto& p = op == 0 ? ins.rgwModulator : ins.rgwCarrier;
+            printf("%10s  %-8s", op == 0 ? std::to_string(i).c_str() : "", op == 0 ? "mod" : "car");
+            for (WORD w : p) printf(" %3u", w);
+            printf("  %3u\n", op == 0 ? ins.wModulatorWave : ins.wCarrierWave);
+        }
+    }
+    printf("   tick  event\n");
+    for (const KITRIXEVENT& ev : info.events) printf("%s\n", KIT_RixEventText(ev).c_str());
+    if (!info.fEnded) printf("%7u  (data ends without an end event)\n", info.dwLength);
+    return 0;
+}
+
+static int CMD_RixToMidi(const std::string& path, const char* songArg, const std::string& out)
+{
+    std::vector<KITBYTES> songs;
+    bool single;
+    std::string error;
+    if (!CMD_LoadSongs(path, &songs, &single, &error)) return CMD_Fail(error);
+    size_t n = 0;
+    KITRIXINFO info;
+    if (!CMD_PickSong(songs, songArg, &n, &error) ||
+        !KIT_ReadRix(songs[n].data(), songs[n].size(), &info, &error))
+        return CMD_Fail(path + ": " + error);
+    int dropped = 0;
+    KITSONG song = KIT_RixToSong(info, &dropped);
+    song.strTitle = "song " + std::to_string(n);
+    KITBYTES midi;
+    if (!KIT_BuildMidi(song, 1, &midi, &error)) return CMD_Fail(path + ": " + error);
+    if (!KIT_WriteFile(out, midi, &error)) return CMD_Fail(error);
+    if (dropped > 0)
+        fprintf(stderr, "holtra-data: %s: %d events have no MIDI form and were left out\n", path.c_str(),
+                dropped);
+    return 0;
+}
+
+// Renders through the same player calls the engine makes: a song of the archive is written as a
+// single song file first, so any chunk can be picked.
+static int CMD_RixRender(const std::string& path, const char* songArg, const std::string& out,
+                         const char* secArg)
+{
+    std::vector<KITBYTES> songs;
+    bool single;
+    std::string error;
+    if (!CMD_LoadSongs(path, &songs, &single, &error)) return CMD_Fail(error);
+    size_t n = 0;
+    if (!CMD_PickSong(songs, songArg, &n, &error)) return CMD_Fail(path + ": " + error);
+    double seconds = 30;
+    if (secArg != nullptr && (seconds = atof(secArg)) <= 0)
+        return CMD_Fail(std::string("bad length ") + secArg);
+    seconds = std::min(seconds, 3600.0);
+    const std::string tmp = "/tmp/holtra-render-" + std::to_string(getpid()) + ".rix";
+    if (!KIT_WriteFile(tmp, songs[n], &error)) return CMD_Fail(error);
+    CEmuopl opl(44100, true, false);
+    opl.settype(Copl::TYPE_OPL2);
+    CrixPlayer rix(&opl);
+    CProvider_Filesystem fp;
+    const bool loaded = rix.load(tmp, fp);
+    unlink(tmp.c_str());
+    if (!loaded) return CMD_Fail(path + ": the RIX player rejects song " + std::to_string(n));
+    rix.rewind(0);
+    std::vector<float> samples;
+    short buf[630];
+    const long ticks = static_cast<long>(seconds * kKitTicksPerSecond);
+    for (long t = 0; t < ticks && rix.update(); t++)
+    {
+        opl.update(buf, 630);
+        for (short s : buf) samples.push_back(s / 32768.0f);
+    }
+    KITBYTES wave;
+    if (!KIT_BuildWave(44100, 16, samples, &wave, &error) || !KIT_WriteFile(out, wave, &error))
+        return CMD_Fail(error);
+    return 0;
+}
+
+int CMD_Rix(int argc, char** argv)
+{
+    const std::string sub = argc > 0 ? argv[0] : "";
+    if (sub == "list" && argc == 2) return CMD_RixList(argv[1]);
+    if (sub == "dump" && (argc == 2 || argc == 3)) return CMD_RixDump(argv[1], argc == 3 ? argv[2] : nullptr);
+    if (sub == "to-midi" && argc == 4) return CMD_RixToMidi(argv[1], argv[2], argv[3]);
+    if (sub == "render" && (argc == 4 || argc == 5))
+        return CMD_RixRender(argv[1], argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+    if (sub == "build" && (argc == 3 || argc == 4))
+    {
+        KITSONG song;
+        KITBYTES rix;
+        std::string error;
+        if (!CMD_ParseSongFile(argv[1], argc == 4 ? argv[3] : nullptr, &song, &error)) return CMD_Fail(error);
+        if (!KIT_BuildRix(song, &rix, &error)) return CMD_Fail(std::string(argv[1]) + ": " + error);
+        if (!KIT_WriteFile(argv[2], rix, &error)) return CMD_Fail(error);
+        return 0;
+    }
+    fprintf(stderr, "usage:\n%s", CMD_RixHelp);
+    return 2;
+}
+
+int CMD_Midi(int argc, char** argv)
+{
+    const std::string sub = argc > 0 ? argv[0] : "";
+    std::string error;
+    if (sub == "info" && argc == 2)
+    {
+        KITBYTES bytes;
+        KITMIDIINFO info;
+        if (!KIT_ReadFile(argv[1], &bytes, &error)) return CMD_Fail(error);
+        if (!KIT_ReadMidi(bytes.data(), bytes.size(), &info, &error))
+            return CMD_Fail(std::string(argv[1]) + ": " + error);
+        const double tick = info.dwTempo / 1e6 / info.nDivision;
+        printf("format %d, %zu tracks, %d ticks per beat, %.1f beats per minute\n", info.iFormat,
+               info.tracks.size(), info.nDivision, 60e6 / info.dwTempo);
+        printf("track  events  notes  seconds  name\n");
+        for (size_t i = 0; i < info.tracks.size(); i++)
+            printf("%5zu  %6zu  %5zu  %7.1f  %s\n", i, info.tracks[i].nEvents, info.tracks[i].nNoteOns,
+                   info.tracks[i].dwEndTick * tick, info.tracks[i].strName.c_str());
+        return 0;
+    }
+    if (sub == "build" && (argc == 3 || argc == 4))
+    {
+        KITSONG song;
+        KITBYTES midi;
+        if (!CMD_ParseSongFile(argv[1], argc == 4 ? argv[3] : nullptr, &song, &error)) return CMD_Fail(error);
+        if (!KIT_BuildMidi(song, 1, &midi, &error)) return CMD_Fail(std::string(argv[1]) + ": " + error);
+        if (!KIT_WriteFile(argv[2], midi, &error)) return CMD_Fail(error);
+        return 0;
+    }
+    fprintf(stderr, "usage:\n%s", CMD_MidiHelp);
+    return 2;
+}
+
+static void CMD_PrintWave(const std::string& label, const KITBYTES& bytes)
+{
+    KITWAVEINFO info;
+    std::string error;
+    if (bytes.empty())
+        printf("%6s  empty (silent)\n", label.c_str());
+    else if (!KIT_ReadWave(bytes.data(), bytes.size(), &info, &error))
+        printf("%6s  invalid: %s\n", label.c_str(), error.c_str());
+    else
+    {
+        const unsigned frame = std::max(1u, static_cast<unsigned>(info.wBits / 8 * info.nChannels));
+        printf("%6s  %s %u Hz %2u-bit %u ch  %6.3f s\n", label.c_str(),
+               info.wFormatTag == 1 ? "PCM" : "non-PCM", info.dwRate, info.wBits, info.nChannels,
+               info.dwDataBytes / static_cast<double>(frame) / info.dwRate);
+    }
+}
+
+int CMD_Wave(int argc, char** argv)
+{
+    const std::string sub = argc > 0 ? argv[0] : "";
+    std::string error;
+    if (sub == "info" && argc == 2)
+    {
+        KITBYTES bytes;
+        if (!KIT_ReadFile(argv[1], &bytes, &error)) return CMD_Fail(error);
+        if (bytes.size() >= 4 && memcmp(bytes.data(), "RIFF", 4) == 0)
+        {
+            CMD_PrintWave("file", bytes);
+            return 0;
+        }
+        std::vector<KITBYTES> chunks;
+        if (!KIT_ReadMKF(argv[1], &chunks, &error)) return CMD_Fail(error);
+        printf("%zu chunks\n", chunks.size());
+        for (size_t i = 0; i < chunks.size(); i++) CMD_PrintWave(std::to_string(i), chunks[i]);
+        return 0;
+    }
+    if (sub == "synth" && argc == 4)
+    {
+        KITBYTES bytes, wave;
+        std::vector<KITSOUNDDEF> defs;
+        if (!KIT_ReadFile(argv[1], &bytes, &error)) return CMD_Fail(error);
+        if (!KIT_ParseSoundDefs(std::string(bytes.begin(), bytes.end()), &defs, &error))
+            return CMD_Fail(std::string(argv[1]) + ": " + error);
+        const int n = atoi(argv[2]);
+        for (const KITSOUNDDEF& def : defs)
+            if (def.iNumber == n)
+            {
+                if (!KIT_BuildSoundWave(def, &wave, &error) || !KIT_WriteFile(argv[3], wave, &error))
+                    return CMD_Fail(error);
+                return 0;
+            }
+        return CMD_Fail(std::string(argv[1]) + ": no sound " + argv[2]);
+    }
+    fprintf(stderr, "usage:\n%s", CMD_WaveHelp);
+    return 2;
+}
