@@ -16,6 +16,8 @@ int CMD_MessagesBuild(int argc, char** argv);
 int CMD_Picture(int argc, char** argv);
 extern const char* const CMD_PictureHelp;
 int CMD_YJ2(int argc, char** argv);
+int CMD_Palette(int argc, char** argv);
+extern const char* const CMD_PaletteHelp;
 int CMD_Rix(int argc, char** argv);
 int CMD_Midi(int argc, char** argv);
 int CMD_Wave(int argc, char** argv);
