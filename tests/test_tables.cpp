@@ -464,4 +464,21 @@ TEST(TablesCommand, DumpEditRebuild)
     TEST_RemoveTree(dir);
 }
 
+// The demo data set, written by the toolkit, dumps and rebuilds to the same archives.
+TEST(TablesCommand, DemoDataSetRoundTrips)
+{
+    const std::string demo = std::string(HOLTRA_BINARY_DIR) + "/demo-data";
+    if (!fs::exists(demo + "/sss.mkf") || !fs::exists(demo + "/data.mkf"))
+        GTEST_SKIP() << "no demo data set built";
+    const std::string dir = TEST_MakeTempDir();
+    const TESTRUN dump = TEST_Run({TEST_Program("holtra-data"), "tables", demo}, dir);
+    ASSERT_EQ(dump.iStatus, 0) << dump.strStderr;
+    TEST_WriteFile(dir + "/demo.json", dump.strStdout);
+    const TESTRUN build = TEST_Run({TEST_Program("holtra-data"), "tables-build", "demo.json", "out"}, dir);
+    ASSERT_EQ(build.iStatus, 0) << build.strStderr;
+    EXPECT_TRUE(TEST_ReadFile(dir + "/out/sss.mkf") == TEST_ReadFile(demo + "/sss.mkf"));
+    EXPECT_TRUE(TEST_ReadFile(dir + "/out/data.mkf") == TEST_ReadFile(demo + "/data.mkf"));
+    TEST_RemoveTree(dir);
+}
+
 } // namespace
