@@ -29,11 +29,12 @@ static DWORD QEL_FileSize(FILE* fp)
 INT QEL_MKFGetChunkCount(FILE* fp)
 {
     if (fp == nullptr) return 0;
-    INT count = (static_cast<INT>(QEL_ReadDWordAt(fp, 0)) - 4) / 4;
+    // Signed, as the format defines it, but without overflow for the lowest first offsets.
+    const int64_t count = (static_cast<int64_t>(static_cast<INT>(QEL_ReadDWordAt(fp, 0))) - 4) / 4;
     if (count < 0) return 0;
     // An offset table cannot be longer than the file that holds it.
-    const INT fit = static_cast<INT>(QEL_FileSize(fp) / 4) - 1;
-    return count < fit ? count : (fit > 0 ? fit : 0);
+    const int64_t fit = static_cast<int64_t>(QEL_FileSize(fp) / 4) - 1;
+    return static_cast<INT>(count < fit ? count : (fit > 0 ? fit : 0));
 }
 
 // The two offsets around a chunk; false for a chunk out of range or one that cannot exist

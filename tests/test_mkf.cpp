@@ -95,6 +95,7 @@ TEST(Mkf, BadArchivesGiveErrorsNotHugeSizes)
         {"empty file", {}, 0},
         {"first offset below 8", Raw({4}), 0},
         {"negative first offset", Raw({0xFFFFFFF0u, 0}), 0},
+        {"lowest negative first offset", Raw({0x80000000u, 0}), 0},
         {"huge count, short file", Raw({0x7FFFFFFCu, 12, 16}, 4), 3},
         {"decreasing offsets", Raw({12, 20, 16}, 8), 2},
         {"end far past the file", Raw({12, 12, 0xF0000000u}), 2},
