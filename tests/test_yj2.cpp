@@ -98,6 +98,54 @@ TEST(YJ2Decode, LiteralFromTheInitialTree)
     EXPECT_EQ(s.bytes[4], 0xFD);
 }
 
+TEST(YJ2Tree, UpdatesKeepTheTreeOrderedAcrossRescales)
+{
+    YJ2TREE tree;
+    YJ2_TreeInit(&tree);
+    // First update, by hand: symbol 0's leaf trades places with the last weight-1 leaf (320).
+    YJ2_TreeCount(&tree, 0);
+    EXPECT_EQ(tree.rgwList[0], 320);
+    EXPECT_EQ(tree.rgwList[320], 0);
+    EXPECT_EQ(tree.rgNode[320].weight, 2);
+    EXPECT_EQ(tree.rgNode[YJ2_ROOT].weight, 322);
+
+    std::mt19937 rng(5);
+    int rescales = 0;
+    for (int i = 0; i < 100000; i++)
+    {
+        const WORD before = tree.rgNode[YJ2_ROOT].weight;
+        // Skewed symbols, so weights spread and blocks of equal weight form and move.
+        const int s = static_cast<int>(rng() % (rng() % 8 == 0 ? YJ2_SYMBOLS : 12));
+        YJ2_TreeCount(&tree, s);
+        if (before == 0x8000)
+        {
+            rescales++;
+            EXPECT_LT(tree.rgNode[YJ2_ROOT].weight, 0x4200) << "weights halved";
+        }
+        if (i % 997 != 0 && before != 0x8000) continue;
+        for (int p = 0; p < YJ2_NODES; p++)
+        {
+            const YJ2TREENODE& n = tree.rgNode[p];
+            ASSERT_GE(n.weight, 1);
+            if (p + 1 < YJ2_NODES)
+            {
+                ASSERT_LE(n.weight, tree.rgNode[p + 1].weight) << "sibling order at " << p;
+            }
+            if (n.value < YJ2_SYMBOLS)
+            {
+                ASSERT_EQ(tree.rgwList[n.value], p);
+            }
+            else
+            {
+                ASSERT_EQ(n.weight, tree.rgNode[n.rgwChild[0]].weight + tree.rgNode[n.rgwChild[1]].weight);
+                ASSERT_EQ(tree.rgNode[n.rgwChild[0]].parent, p);
+                ASSERT_EQ(tree.rgNode[n.rgwChild[1]].parent, p);
+            }
+        }
+    }
+    EXPECT_GE(rescales, 2);
+}
+
 TEST(YJ2Decode, OverlappingCopyAtDistanceZero)
 {
     STREAM s(6);

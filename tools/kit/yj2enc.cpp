@@ -98,6 +98,7 @@ void KIT_SymbolCosts(const YJ2TREE& tree, std::array<int, YJ2_SYMBOLS>& cost)
 constexpr int kWindow = 4095; // copies reach at most 4095 bytes back (distance 4094)
 constexpr int kHashBits = 15;
 constexpr int kMaxChain = 256;
+constexpr int kLongMatch = 24;    // matches this long are followed, not searched again
 constexpr size_t kSegment = 4096; // bytes parsed against one snapshot of the code lengths
 
 struct KITMATCH
@@ -149,6 +150,20 @@ KITBYTES KIT_EncodeYJ2(const BYTE* data, size_t size)
             insertUpTo(i);
             const size_t limit = std::min<size_t>(YJ2_MAX_MATCH, end - i);
             if (limit < YJ2_MIN_MATCH) continue;
+            // Inside a long match the same copy, one shorter, is as good as a search finds.
+            if (i > start && !matches[i - start - 1].empty() &&
+                matches[i - start - 1].back().wLength >= kLongMatch)
+            {
+                for (const KITMATCH& p : matches[i - start - 1])
+                    if (p.wLength > YJ2_MIN_MATCH)
+                        m.push_back({static_cast<WORD>(p.wLength - 1), p.wDistance});
+                // The longest copy may reach one byte further from here.
+                KITMATCH& last = m.back();
+                const size_t from = i - last.wDistance - 1;
+                while (last.wLength < limit && data[from + last.wLength] == data[i + last.wLength])
+                    last.wLength++;
+                continue;
+            }
             int longest = YJ2_MIN_MATCH - 1;
             int chain = kMaxChain;
             for (int c = head[hash(i)]; c >= 0 && chain-- > 0; c = prev[c])
