@@ -673,9 +673,11 @@ void CHECK::CheckFixedSprites()
     if (const KITBYTES* title = NonEmpty(mgo, 71) ? Decoded(mgo, 71) : nullptr)
     {
         int frames;
+        KITBYTES padded = *title;
+        padded.resize(padded.size() + QEL_SPRITE_PADDING, 0);
         if (CheckSpriteSet(mgo, 71, *title, &frames, false) && frames >= 1)
         {
-            const LPCBITMAPRLE frame = QEL_SpriteGetFrame(title->data(), 0);
+            const LPCBITMAPRLE frame = QEL_SpriteGetFrame(padded.data(), 0);
             static constexpr BYTE rgbMarker[4] = {2, 0, 0, 0};
             if (memcmp(frame, rgbMarker, 4) == 0)
                 Error(mgo, 71, "frame 0 starts with the 02 00 00 00 marker (the title patches its height)");
@@ -711,10 +713,9 @@ void CHECK::CheckFixedSprites()
         int frames;
         if (CheckSpriteSet(mgo, 571, *ending, &frames, false) && frames >= 1)
         {
-            const LPCBITMAPRLE frame = QEL_SpriteGetFrame(ending->data(), 0);
-            const size_t start = static_cast<size_t>(frame - ending->data());
-            if (!QEL_RLEIsValid(frame, static_cast<DWORD>(std::min(ending->size(), kOverlayOffset) -
-                                                          std::min(start, kOverlayOffset))))
+            const size_t start = 2 * static_cast<size_t>((*ending)[0] | ((*ending)[1] << 8));
+            const size_t end = std::min(ending->size(), kOverlayOffset);
+            if (start >= end || !QEL_RLEIsValid(ending->data() + start, static_cast<DWORD>(end - start)))
                 Error(mgo, 571, "frame 0 does not end before offset 33860");
             if (ending->size() <= kOverlayOffset ||
                 !QEL_RLEIsValid(ending->data() + kOverlayOffset,
@@ -842,6 +843,7 @@ void CHECK::CheckSounds()
     }
     for (int n = 0; n < Count("mus.mkf"); n++)
     {
+        if (n == 0) continue; // song 0 is silence
         if (NonEmpty("mus.mkf", n))
         {
             char file[32];
@@ -855,7 +857,7 @@ void CHECK::CheckSounds()
                      memcmp(midi.data(), "MThd", 4) != 0)
                 Warn(file, -1, "not a standard MIDI file");
         }
-        else if (n > 0)
+        else
             Warn("mus.mkf", n, "empty song chunk");
     }
 }
@@ -1199,6 +1201,12 @@ void CHECK::CheckTables()
         const bool fUsed = i == 0 || r.rgwName[i] != 0 || r.rgwSpriteNum[i] != 0;
         if (!fUsed) continue;
         RefWalkSprite("data.mkf", 3, who, r.rgwSpriteNum[i], i == 0);
+        const int walk = r.rgwWalkFrames[i] == 0 ? 3 : r.rgwWalkFrames[i];
+        if (const int frames = r.rgwSpriteNum[i] != 0 ? SpriteFrames("mgo.mkf", r.rgwSpriteNum[i]) : -1;
+            frames >= 0 && frames < 4 * walk)
+            Warn("mgo.mkf", r.rgwSpriteNum[i],
+                 who + " walks with " + CHECK_Num(walk) + " frames per direction, the set has " +
+                     CHECK_Num(frames));
         if (r.rgwSpriteNumInBattle[i] >= kBattleSprites)
             Error("data.mkf", 3,
                   who + ": battle sprite " + CHECK_Num(r.rgwSpriteNumInBattle[i]) + " is not below 10");
@@ -1487,8 +1495,8 @@ void CHECK::WalkScript(int start, SCRIPTMODE mode)
             {
                 if (op == 0x0000 || op == 0x0001 || op == 0x004E || op == 0x00A0) fFallThrough = false;
                 if ((op == 0x0002 || op == 0x0003) && s.rgwOperand[1] == 0) fFallThrough = false;
-                if (op == 0x0002 && s.rgwOperand[0] != 0 && s.rgwOperand[0] < g.nScriptEntry)
-                    m_todo.emplace_back(s.rgwOperand[0], kModeTrigger);
+                // The next run resumes where 0x0001 stopped.
+                if (op == 0x0001) m_todo.emplace_back(e + 1, kModeTrigger);
             }
             else
             {
