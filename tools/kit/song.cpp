@@ -443,7 +443,8 @@ static bool KIT_ParseLine(SONGPARSER& p, const std::string& line, std::string* e
         const size_t at = line.find("title") + 5;
         p.song.strTitle = line.substr(at);
         const size_t first = p.song.strTitle.find_first_not_of(" \t");
-        p.song.strTitle = first == std::string::npos ? "" : p.song.strTitle.substr(first);
+        const size_t last = p.song.strTitle.find_last_not_of(" \t\r");
+        p.song.strTitle = first == std::string::npos ? "" : p.song.strTitle.substr(first, last - first + 1);
         return true;
     }
     if (cmd == "speed" || cmd == "steps" || cmd == "length")
