@@ -88,9 +88,9 @@ int main(int argc, char** argv)
     for (int s = 0; s < 3; s++)
     {
         const double whole = t(s, 0, 0), part = t(s, 1, 0);
-        if (whole <= 0) continue;
+        if (whole <= 0 || part <= 0) continue;
         printf("%4dx%-5d %16.4f", kSizes[s][0], kSizes[s][1], part / whole);
-        if (HOLTRA_SMOOTH_ZOOM && t(s, 0, 1) > 0)
+        if (HOLTRA_SMOOTH_ZOOM && t(s, 0, 1) > 0 && t(s, 1, 1) > 0)
             printf(" %18.4f %18.4f", whole / t(s, 0, 1), part / t(s, 1, 1));
         printf("\n");
     }

@@ -121,6 +121,20 @@ static void VIDEO_ZoomLine(int iRow, int x0, int x1, Uint8* line)
     }
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+#define VIDEO_VECTORISE __attribute__((optimize("O3")))
+#else
+#define VIDEO_VECTORISE
+#endif
+
+// out = t1 + floor((t2 - t1) * f / 65536) per byte, in the unsigned form that vectorises.
+static VIDEO_VECTORISE void VIDEO_BlendRows(const Uint8* __restrict t1, const Uint8* __restrict t2,
+                                            Uint8* __restrict out, int n, int f)
+{
+    const Uint32 g = 65536 - static_cast<Uint32>(f), uf = static_cast<Uint32>(f);
+    for (int x = 0; x < n; x++) out[x] = static_cast<Uint8>((t1[x] * g + t2[x] * uf) >> 16);
+}
+
 // Recomputes the zoomed picture inside rect (window coordinates, clipped to the picture).
 static void VIDEO_ZoomRect(SDL_Rect rect)
 {
@@ -164,9 +178,7 @@ static void VIDEO_ZoomRect(SDL_Rect rect)
         const int f = ay.rgFrac[y];
         const Uint8* t1 = line(i, i1);
         const Uint8* t2 = line(i1, i);
-        Uint8* out = dst + y * pitch;
-        for (int x = x0 * 4; x < x1 * 4; x++)
-            out[x] = static_cast<Uint8>((((t2[x] - t1[x]) * f) >> 16) + t1[x]);
+        VIDEO_BlendRows(t1 + x0 * 4, t2 + x0 * 4, dst + y * pitch + x0 * 4, (x1 - x0) * 4, f);
     }
 }
 #endif
