@@ -1,4 +1,5 @@
 // Words and messages: GB2312 conversion, the file layouts the engine reads, the text form.
+#include "tests/testutil.h"
 #include "tools/kit/text.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,12 @@ TEST(TextFormats, WordFileLayoutAndEngineView)
     ASSERT_TRUE(KIT_Utf8ToGB2312("状态", &status, &error));
     ASSERT_TRUE(KIT_Utf8ToGB2312("经验值", &exp, &error));
     KITBYTES file;
-    ASSERT_TRUE(KIT_BuildWordFile({"", "\xC3\xFB" "1", exp, status, "12345678AB"}, &file, &error)) << error;
+    ASSERT_TRUE(KIT_BuildWordFile({"",
+                                   "\xC3\xFB"
+                                   "1",
+                                   exp, status, "12345678AB"},
+                                  &file, &error))
+        << error;
     ASSERT_EQ(file.size(), 50u);
     EXPECT_EQ(file[30], 0xD7); // word 3 begins the encoding mark: not Big5
     EXPECT_FALSE(KIT_WordFileIsBig5(file));
@@ -35,7 +41,8 @@ TEST(TextFormats, WordFileLayoutAndEngineView)
     const std::vector<std::string> stored = KIT_ReadWordFile(file);
     ASSERT_EQ(stored.size(), 5u);
     EXPECT_EQ(stored[0], "");
-    EXPECT_EQ(stored[1], "\xC3\xFB" "1");
+    EXPECT_EQ(stored[1], "\xC3\xFB"
+                         "1");
     EXPECT_EQ(stored[3], status);
     // The engine drops the padding digit of an odd-length name but keeps an even one's.
     EXPECT_EQ(KIT_EngineWord(stored[1]), "\xC3\xFB");
@@ -125,4 +132,31 @@ TEST(TextFormats, NumberedTextForm)
     EXPECT_EQ(gb[1], "\xCF\xC9");
     EXPECT_FALSE(KIT_EncodeEntries({"ok", "說"}, "w.txt", &gb, &error));
     EXPECT_NE(error.find("entry 1"), std::string::npos) << error;
+}
+
+TEST(TextFormats, CommandsRoundTripAndRefuseMissingCharacters)
+{
+    const std::string dir = TEST_MakeTempDir();
+    const std::string tool = TEST_Program("holtra-data");
+    TEST_WriteFile(dir + "/w.txt", "3 状态\n12 X1\n");
+    TEST_WriteFile(dir + "/m.txt", "# dialog\n0 村长：\n2 \\x5C(\n");
+    for (const char* cmd : {"words-build", "messages-build"})
+    {
+        const std::string src = dir + (cmd[0] == 'w' ? "/w.txt" : "/m.txt");
+        const TESTRUN r = TEST_Run({tool, cmd, src, dir}, dir);
+        ASSERT_EQ(r.iStatus, 0) << r.strStderr;
+    }
+    TESTRUN r = TEST_Run({tool, "words", dir}, dir);
+    ASSERT_EQ(r.iStatus, 0) << r.strStderr;
+    EXPECT_EQ(r.strStdout, "0\n1\n2\n3 状态\n4\n5\n6\n7\n8\n9\n10\n11\n12 X1\n");
+    r = TEST_Run({tool, "messages", dir}, dir);
+    ASSERT_EQ(r.iStatus, 0) << r.strStderr;
+    EXPECT_EQ(r.strStdout, "0 村长：\n1\n2 \\x5C(\n");
+
+    TEST_WriteFile(dir + "/bad.txt", "0 好\n1 說話\n");
+    r = TEST_Run({tool, "messages-build", dir + "/bad.txt", dir}, dir);
+    EXPECT_NE(r.iStatus, 0);
+    EXPECT_NE(r.strStderr.find("bad.txt: entry 1: character '說' (U+8AAA)"), std::string::npos)
+        << r.strStderr;
+    TEST_RemoveTree(dir);
 }
