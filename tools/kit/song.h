@@ -16,7 +16,8 @@
 //                                   note in percent (100 = legato)
 // Tokens: a note C4 .. B8 with '#' or 'b' (A4 = 440 Hz), optionally ":D" for D steps (a duration
 // stays in force until the next one); "r" or "r:D" a rest; "vNNN" the volume of the next notes
-// (0-127); "gNN" the gate of the next notes; "|" a bar line (ignored); "[ ... ]N" repeats its
+// (0-127; the player sets the carrier's attenuation to 63 - (63 - tl) * v / 127, so 8 steps are
+// about 3 dB); "gNN" the gate of the next notes; "|" a bar line (ignored); "[ ... ]N" repeats its
 // contents N times (a repeat may span the lines of its channel).
 #pragma once
 
