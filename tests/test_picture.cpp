@@ -148,6 +148,19 @@ TEST(PNG, TrueColourMapsToThePalette)
     EXPECT_EQ(image.opaque, (KITBYTES{1, 1, 0, 1}));
     EXPECT_EQ(image.pixels[3], 250);
 
+    // An indexed PNG drawn with other colours maps through them when asked to.
+    KITPNG indexed;
+    indexed.iWidth = 2;
+    indexed.iHeight = 1;
+    indexed.fIndexed = true;
+    indexed.palette = {SDL_Color{250, 250, 0, 0}, SDL_Color{11, 12, 0, 0}};
+    indexed.paletteAlpha = {255, 0};
+    indexed.pixels = {0, 1};
+    KIT_PNGToRGBA(&indexed);
+    ASSERT_TRUE(KIT_PNGToImage(indexed, palette, &image, &error));
+    EXPECT_EQ(image.pixels[0], 250);
+    EXPECT_EQ(image.opaque, (KITBYTES{1, 0}));
+
     EXPECT_FALSE(KIT_ReadPNG(AsBytes("\x89PNG\r\n\x1a\nbroken"), &back, &error));
     file.resize(file.size() / 2);
     EXPECT_FALSE(KIT_ReadPNG(file, &back, &error));

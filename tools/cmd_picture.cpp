@@ -37,6 +37,7 @@ struct KITPICTUREOPTIONS
     std::string palette;
     bool night = false;
     bool sheet = false;
+    bool mapColours = false;
     std::vector<std::string> args;
 };
 
@@ -118,6 +119,8 @@ bool KIT_ParseOptions(int argc, char** argv, KITPICTUREOPTIONS* o, std::string* 
             o->night = true;
         else if (a == "--sheet")
             o->sheet = true;
+        else if (a == "--map-colours")
+            o->mapColours = true;
         else if (a == "--palette")
         {
             const char* v = value();
@@ -355,10 +358,11 @@ int KIT_PictureExport(KITPICTUREOPTIONS& o)
     return 0;
 }
 
-bool KIT_ReadImage(const std::string& path, const SDL_Color* palette, KITIMAGE* image, KITPNG* png,
-                   std::string* error)
+bool KIT_ReadImage(const std::string& path, const SDL_Color* palette, bool mapColours, KITIMAGE* image,
+                   KITPNG* png, std::string* error)
 {
     if (!KIT_ReadPNG(path, png, error)) return false;
+    if (mapColours) KIT_PNGToRGBA(png);
     if (!KIT_PNGToImage(*png, palette, image, error))
     {
         *error = path + ": " + *error;
@@ -402,7 +406,8 @@ int KIT_PictureImport(KITPICTUREOPTIONS& o)
                 const fs::path p = fs::path(in) / (std::to_string(i) + ".png");
                 if (!fs::exists(p, ec)) break;
                 KITIMAGE image;
-                if (!KIT_ReadImage(p.string(), palette, &image, &png, &error)) return CMD_Fail(error);
+                if (!KIT_ReadImage(p.string(), palette, o.mapColours, &image, &png, &error))
+                    return CMD_Fail(error);
                 images.push_back(std::move(image));
             }
             if (images.empty()) return CMD_Fail(in + ": no frames (0.png, 1.png, ...)");
@@ -410,7 +415,7 @@ int KIT_PictureImport(KITPICTUREOPTIONS& o)
         else
         {
             KITIMAGE sheet;
-            if (!KIT_ReadImage(in, palette, &sheet, &png, &error)) return CMD_Fail(error);
+            if (!KIT_ReadImage(in, palette, o.mapColours, &sheet, &png, &error)) return CMD_Fail(error);
             auto it = png.text.find(kFramesKey);
             if (it == png.text.end())
                 return CMD_Fail(in + ": a sheet needs its '" + kFramesKey +
@@ -425,7 +430,7 @@ int KIT_PictureImport(KITPICTUREOPTIONS& o)
     else
     {
         KITIMAGE image;
-        if (!KIT_ReadImage(in, palette, &image, &png, &error)) return CMD_Fail(error);
+        if (!KIT_ReadImage(in, palette, o.mapColours, &image, &png, &error)) return CMD_Fail(error);
         if (o.kind == kKindRLE)
             data = KIT_EncodeRLE(image);
         else
@@ -471,6 +476,8 @@ const char* const CMD_PictureHelp =
     "                         pat.mkf beside the archive), import only for true-colour PNGs\n"
     "  --night                the night set of the palette\n"
     "  --sheet                export a sprite set as one PNG, frames side by side\n"
+    "  --map-colours          import: map an indexed PNG by its colours too, as if true colour\n"
+    "                         (for pictures drawn with another palette)\n"
     "  Export writes indexed PNGs: transparent pixels take an index the picture does not use.\n"
     "  Import keeps the indices of an indexed PNG (entries with alpha below 128 are transparent)\n"
     "  and maps true colour to the nearest palette colour, so an exported PNG imports to the same\n"

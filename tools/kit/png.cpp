@@ -232,6 +232,22 @@ bool KIT_ImageToPNG(const KITIMAGE& image, const SDL_Color palette[256], KITPNG*
     return true;
 }
 
+void KIT_PNGToRGBA(KITPNG* png)
+{
+    if (!png->fIndexed) return;
+    KITBYTES rgba;
+    rgba.reserve(png->pixels.size() * 4);
+    for (BYTE v : png->pixels)
+    {
+        const SDL_Color& c = png->palette[v];
+        rgba.insert(rgba.end(), {c.r, c.g, c.b, png->paletteAlpha[v]});
+    }
+    png->pixels = std::move(rgba);
+    png->fIndexed = false;
+    png->palette.clear();
+    png->paletteAlpha.clear();
+}
+
 int KIT_NearestColor(const SDL_Color palette[256], BYTE r, BYTE g, BYTE b)
 {
     int best = 0;

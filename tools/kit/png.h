@@ -36,5 +36,8 @@ bool KIT_ImageToPNG(const KITIMAGE& image, const SDL_Color palette[256], KITPNG*
 // other colour takes the nearest palette entry (an exact match always wins, lowest index first).
 bool KIT_PNGToImage(const KITPNG& png, const SDL_Color* palette, KITIMAGE* image, std::string* error);
 
+// Turns an indexed PNG into RGBA through its own palette (for one drawn with other colours).
+void KIT_PNGToRGBA(KITPNG* png);
+
 // Index of the palette entry nearest to a colour (squared distance, ties to the lower index).
 int KIT_NearestColor(const SDL_Color palette[256], BYTE r, BYTE g, BYTE b);
