@@ -216,6 +216,36 @@ TEST_F(CheckTest, BrokenCopiesAreCaught)
              *chunk = 4;
          },
          true},
+        {"dialog opcode in an auto script",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             const std::vector<KITBYTES> c = d.Read("sss.mkf");
+             WORD entry = 0;
+             for (size_t i = 0; entry == 0 && (i + 1) * sizeof(EVENTOBJECT) <= c[0].size(); i++)
+                 entry = d.Record<EVENTOBJECT>("sss.mkf", 0, i).wAutoScript;
+             ASSERT_NE(entry, 0) << "no event object with an auto script";
+             d.SetRecord("sss.mkf", 4, entry, SCRIPTENTRY{0x003C, {0, 0, 0}});
+             *file = "sss.mkf";
+             *chunk = 4;
+         },
+         true},
+        {"map tile beyond its tile set",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             std::vector<KITBYTES> c = d.Read("map.mkf");
+             FILE* fp = fopen((d.strDir + "/map.mkf").c_str(), "rb");
+             ASSERT_NE(fp, nullptr);
+             KITBYTES map(65536);
+             ASSERT_EQ(QEL_MKFDecompressChunk(map.data(), static_cast<DWORD>(map.size()), 1, fp), 65536);
+             fclose(fp);
+             map[0] = 0xFF; // cell (0, 0, 0): bottom frame 511
+             map[1] |= 0x10;
+             c[1] = KIT_EncodeYJ2(map);
+             d.Write("map.mkf", c);
+             *file = "map.mkf";
+             *chunk = 1;
+         },
+         true},
         {"scene table larger than the engine reads",
          [](const DEMOCOPY& d, std::string* file, int* chunk)
          {

@@ -102,6 +102,11 @@ enum OPERANDKIND
     kOpFace,
     kOpMap,
     kOpWord,
+    kOpRole,          // 0 to 5
+    kOpRolePlusOne,   // 0 = none or the target, else role + 1
+    kOpAttribute,     // a PLAYERROLES array, 0 to 74
+    kOpSlotAttribute, // an equipment attribute, 11 to 16
+    kOpStatus,        // 0 to 8
 };
 
 struct OPINFO
@@ -121,7 +126,10 @@ constexpr OPINFO g_rgOpInfo[] = {
     {0x0012, {kOpEventObject, kOpNone, kOpNone}},
     {0x0013, {kOpEventObject, kOpNone, kOpNone}},
     {0x0016, {kOpEventObject, kOpNone, kOpNone}},
-    {0x0018, {kOpNone, kOpItem, kOpNone}},
+    {0x0017, {kOpSlotAttribute, kOpAttribute, kOpNone}},
+    {0x0018, {kOpSlotAttribute, kOpItem, kOpNone}},
+    {0x0019, {kOpAttribute, kOpNone, kOpRolePlusOne}},
+    {0x001A, {kOpAttribute, kOpNone, kOpRolePlusOne}},
     {0x001E, {kOpNone, kOpEntry, kOpNone}},
     {0x001F, {kOpItem, kOpNone, kOpNone}},
     {0x0020, {kOpItem, kOpNone, kOpEntry}},
@@ -132,7 +140,10 @@ constexpr OPINFO g_rgOpInfo[] = {
     {0x0029, {kOpNone, kOpPoison, kOpNone}},
     {0x002A, {kOpNone, kOpPoison, kOpNone}},
     {0x002B, {kOpNone, kOpPoison, kOpNone}},
-    {0x002E, {kOpNone, kOpNone, kOpEntry}},
+    {0x002D, {kOpStatus, kOpNone, kOpNone}},
+    {0x002E, {kOpStatus, kOpNone, kOpEntry}},
+    {0x002F, {kOpStatus, kOpNone, kOpNone}},
+    {0x0030, {kOpAttribute, kOpNone, kOpRolePlusOne}},
     {0x0031, {kOpBattleSprite, kOpNone, kOpNone}},
     {0x0033, {kOpEntry, kOpNone, kOpNone}},
     {0x0034, {kOpEntry, kOpNone, kOpNone}},
@@ -148,8 +159,8 @@ constexpr OPINFO g_rgOpInfo[] = {
     {0x0047, {kOpSound, kOpNone, kOpNone}},
     {0x0049, {kOpEventObject, kOpNone, kOpNone}},
     {0x004A, {kOpField, kOpNone, kOpNone}},
-    {0x0055, {kOpMagic, kOpNone, kOpNone}},
-    {0x0056, {kOpMagic, kOpNone, kOpNone}},
+    {0x0055, {kOpMagic, kOpRolePlusOne, kOpNone}},
+    {0x0056, {kOpMagic, kOpRolePlusOne, kOpNone}},
     {0x0057, {kOpMagic, kOpNone, kOpNone}},
     {0x0058, {kOpItem, kOpNone, kOpEntry}},
     {0x0059, {kOpScene, kOpNone, kOpNone}},
@@ -157,7 +168,7 @@ constexpr OPINFO g_rgOpInfo[] = {
     {0x005E, {kOpPoison, kOpEntry, kOpNone}},
     {0x0061, {kOpEntry, kOpNone, kOpNone}},
     {0x0064, {kOpNone, kOpEntry, kOpNone}},
-    {0x0065, {kOpNone, kOpSprite, kOpNone}},
+    {0x0065, {kOpRole, kOpSprite, kOpNone}},
     {0x0066, {kOpMagic, kOpNone, kOpNone}},
     {0x0067, {kOpMagic, kOpNone, kOpNone}},
     {0x0068, {kOpEntry, kOpNone, kOpNone}},
@@ -165,6 +176,7 @@ constexpr OPINFO g_rgOpInfo[] = {
     {0x006D, {kOpScene, kOpScript, kOpScript}},
     {0x006F, {kOpEventObject, kOpNone, kOpNone}},
     {0x0074, {kOpEntry, kOpNone, kOpNone}},
+    {0x0075, {kOpRolePlusOne, kOpRolePlusOne, kOpRolePlusOne}},
     {0x0079, {kOpWord, kOpEntry, kOpNone}},
     {0x007D, {kOpEventObject, kOpNone, kOpNone}},
     {0x007E, {kOpEventObject, kOpNone, kOpNone}},
@@ -192,6 +204,13 @@ const OPINFO* CHECK_OpInfo(WORD op)
     for (const OPINFO& info : g_rgOpInfo)
         if (info.wOp == op) return &info;
     return nullptr;
+}
+
+// Double-byte characters the built-in fonts hold.
+bool CHECK_PairDrawable(BYTE lead, BYTE trail, bool fBig5)
+{
+    if (fBig5) return lead >= 0xA1 && ((trail >= 0x40 && trail <= 0x7E) || trail >= 0xA1);
+    return lead >= 0xA1 && lead <= 0xFE && trail >= 0xA1 && trail <= 0xFE;
 }
 
 std::string CHECK_Hex(unsigned v)
@@ -868,6 +887,7 @@ void CHECK::CheckText()
     const std::string msgPath = (fs::path(m_strDir) / "m.msg").string();
     KITBYTES words, msgs;
     std::string error;
+    bool fBig5 = false;
     if (!fs::is_regular_file(wordPath))
         Error("word.dat", -1, "missing (the engine stops with \"File not found\")");
     else if (!KIT_ReadFile(wordPath, &words, &error))
@@ -877,14 +897,12 @@ void CHECK::CheckText()
         m_nWords = static_cast<int>(KIT_ReadWordFile(words).size());
         if (m_nWords < kFirstFreeWord)
             Warn("word.dat", -1, "holds " + CHECK_Num(m_nWords) + " words; the engine shows words up to 60");
-        const bool fBig5 = KIT_WordFileIsBig5(words);
+        fBig5 = KIT_WordFileIsBig5(words);
         for (size_t i = 0; i + 1 < words.size(); i++)
         {
             if (words[i] < 0x80) continue;
-            const BYTE lead = words[i], trail = words[i + 1];
-            const bool ok = fBig5 ? (lead >= 0xA1 && ((trail >= 0x40 && trail <= 0x7E) || trail >= 0xA1))
-                                  : (lead >= 0xA1 && lead <= 0xFE && trail >= 0xA1 && trail <= 0xFE);
-            if (!ok || (i % KIT_WORD_BYTES) == KIT_WORD_BYTES - 1)
+            if (!CHECK_PairDrawable(words[i], words[i + 1], fBig5) ||
+                (i % KIT_WORD_BYTES) == KIT_WORD_BYTES - 1)
             {
                 Warn("word.dat", static_cast<int>(i / KIT_WORD_BYTES),
                      std::string("holds a byte pair the ") + (fBig5 ? "Big5" : "GB2312") +
@@ -918,6 +936,24 @@ void CHECK::CheckText()
         return;
     }
     m_nMessages = static_cast<int>(messages.size());
+    // Every byte from 0x80 up takes the next one as its trail byte, whatever it is.
+    for (size_t n = 0; n < messages.size(); n++)
+    {
+        const std::string& m = messages[n];
+        for (size_t i = 0; i < m.size(); i++)
+        {
+            if (static_cast<BYTE>(m[i]) < 0x80) continue;
+            if (i + 1 >= m.size() ||
+                !CHECK_PairDrawable(static_cast<BYTE>(m[i]), static_cast<BYTE>(m[i + 1]), fBig5))
+            {
+                Warn("m.msg", static_cast<int>(n),
+                     std::string("message holds a byte pair the ") + (fBig5 ? "Big5" : "GB2312") +
+                         " font cannot draw");
+                break;
+            }
+            i++;
+        }
+    }
     const DWORD last = (*offsets)[offsets->size() / 4 * 4 - 4] |
                        ((*offsets)[offsets->size() / 4 * 4 - 3] << 8) |
                        ((*offsets)[offsets->size() / 4 * 4 - 2] << 16) |
@@ -1482,6 +1518,28 @@ void CHECK::WalkScript(int start, SCRIPTMODE mode)
                         case kOpWord:
                             if (w >= m_nWords)
                                 Warn("sss.mkf", 4, where + ": word " + CHECK_Num(w) + " is beyond word.dat");
+                            break;
+                        case kOpRole:
+                            if (w >= MAX_PLAYER_ROLES)
+                                Error("sss.mkf", 4, where + ": role " + CHECK_Num(w) + " is not below 6");
+                            break;
+                        case kOpRolePlusOne:
+                            if (w > MAX_PLAYER_ROLES)
+                                Error("sss.mkf", 4, where + ": role " + CHECK_Num(w) + " - 1 is not below 6");
+                            break;
+                        case kOpAttribute:
+                            if (w >= sizeof(PLAYERROLES) / sizeof(PLAYERS))
+                                Error("sss.mkf", 4,
+                                      where + ": attribute " + CHECK_Num(w) + " is beyond the 75 of a role");
+                            break;
+                        case kOpSlotAttribute:
+                            if (w < 11 || w > 16)
+                                Error("sss.mkf", 4,
+                                      where + ": equipment attribute " + CHECK_Num(w) + " is not 11 to 16");
+                            break;
+                        case kOpStatus:
+                            if (w >= kStatusAll)
+                                Error("sss.mkf", 4, where + ": status " + CHECK_Num(w) + " is not below 9");
                             break;
                         case kOpNone:
                         case kOpMessage:
