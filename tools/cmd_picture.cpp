@@ -340,6 +340,8 @@ int KIT_PictureExport(KITPICTUREOPTIONS& o)
     {
         std::string sizes;
         const KITIMAGE image = o.kind == kKindSprite ? KIT_BuildSheet(images, &sizes) : images[0];
+        if (image.iWidth > 65535)
+            return CMD_Fail(name + ": too wide for one sheet; export the frames to a folder");
         if (!KIT_ImageToPNG(image, colors, &png, &error)) return CMD_Fail(name + ": " + error);
         if (o.kind == kKindSprite) png.text[kFramesKey] = sizes;
         if (!KIT_WritePNG(o.args[1], png, &error)) return CMD_Fail(error);

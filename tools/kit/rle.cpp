@@ -102,6 +102,8 @@ bool KIT_DecodeRLE(const BYTE* rle, size_t size, KITIMAGE* image)
     if (size > 0xFFFFFFFFu || !QEL_RLEIsValid(rle, static_cast<DWORD>(size))) return false;
     const int w = static_cast<int>(QEL_RLEGetWidth(rle));
     const int h = static_cast<int>(QEL_RLEGetHeight(rle));
+    // Far beyond any picture of the game; a header claiming more is not worth the memory.
+    if (static_cast<uint64_t>(w) * h > (uint64_t{1} << 25)) return false;
     image->iWidth = w;
     image->iHeight = h;
     image->pixels.assign(static_cast<size_t>(w) * h, 0);
