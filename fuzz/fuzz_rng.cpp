@@ -1,0 +1,25 @@
+// RNG frames and movies from any bytes: the frame decoder stays inside the picture and ends,
+// the movie reader refuses what it cannot play, and the writer's frames decode back exactly.
+#include "tools/kit/rng.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    KITBYTES screen(KIT_RNG_PIXELS);
+    KIT_ApplyRNGFrame(data, size, screen.data(), KIT_RNG_WIDTH);
+
+    std::vector<KITBYTES> pictures;
+    std::string error;
+    KIT_DecodeRNGMovie(KITBYTES(data, data + size), &pictures, &error);
+
+    // The input tiled over a picture, as a change from the picture the stream left behind.
+    if (size == 0) return 0;
+    KITBYTES next(KIT_RNG_PIXELS);
+    for (size_t i = 0; i < next.size(); i++) next[i] = data[i % size];
+    const KITBYTES ops = KIT_EncodeRNGFrame(screen.data(), next.data());
+    if (ops.size() > KIT_RNG_FRAME_MAX ||
+        !KIT_ApplyRNGFrame(ops.data(), ops.size(), screen.data(), KIT_RNG_WIDTH) || screen != next)
+        abort();
+    return 0;
+}
