@@ -119,6 +119,8 @@ enum QELBLITMODE
 
 static inline BYTE QEL_ShiftColor(BYTE bRamp, BYTE bPixel, INT iColorShift)
 {
+    // Clamped first, so that no shift value can overflow the sum.
+    iColorShift = iColorShift < -16 ? -16 : (iColorShift > 16 ? 16 : iColorShift);
     INT v = (bPixel & 0x0F) + iColorShift;
     v = v < 0 ? 0 : (v > 15 ? 15 : v);
     return static_cast<BYTE>((bRamp & 0xF0) | v);

@@ -124,6 +124,10 @@ TEST(RLE, ShiftedAndMonoColours)
     EXPECT_EQ(At(s, 1, 0), 0x50);
     QEL_RLEBlitMonoColor(rle, s.get(), 0, 0x5A, -1);
     EXPECT_EQ(At(s, 2, 0), 0x5E);
+    QEL_RLEBlitWithColorShift(rle, s.get(), 0, INT32_MIN);
+    EXPECT_EQ(At(s, 2, 0), 0x30);
+    QEL_RLEBlitMonoColor(rle, s.get(), 0, 0x12, INT32_MAX);
+    EXPECT_EQ(At(s, 1, 0), 0x1F);
 }
 
 TEST(RLE, ValidationOfUntrustedPictures)
