@@ -6,7 +6,11 @@
 #include "demo/dataset.h"
 #include "tools/kit/yj2enc.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 using namespace art;
 
@@ -33,89 +37,115 @@ std::vector<ARTIMG> Filler()
     return {img};
 }
 
-void AddPalettes(DEMODATASET& ds)
+// Drawing and compressing are independent per chunk, so they run on a few threads; every
+// result lands in its own slot, which keeps the archives identical from run to run.
+struct ARTJOB
 {
-    for (int n = 0; n < kPalCount; n++) DEMO_SetChunk(ds, "pat.mkf", n, BuildPalette(n));
+    const char* archive;
+    int n;
+    std::function<KITBYTES()> make;
+};
+
+void RunJobs(DEMODATASET& ds, const std::vector<ARTJOB>& jobs)
+{
+    std::vector<KITBYTES> results(jobs.size());
+    std::atomic<size_t> next{0};
+    auto worker = [&]
+    {
+        for (size_t i; (i = next++) < jobs.size();) results[i] = jobs[i].make();
+    };
+    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < n; t++) threads.emplace_back(worker);
+    worker();
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < jobs.size(); i++)
+        DEMO_SetChunk(ds, jobs[i].archive, jobs[i].n, std::move(results[i]));
 }
 
-void AddPictures(DEMODATASET& ds)
+KITBYTES Checked(KITBYTES b, size_t cap, const char* what, int n)
 {
-    for (int n = 0; n < kFbpCount; n++) DEMO_SetChunk(ds, "fbp.mkf", n, Packed(ToFBP(DrawBackground(n))));
+    if (b.size() > cap) Fail(what, n, b.size());
+    return b;
 }
 
-void AddSprites(DEMODATASET& ds)
+void AddJobs(std::vector<ARTJOB>& jobs)
 {
+    for (int n = 0; n < kPalCount; n++) jobs.push_back({"pat.mkf", n, [n] { return BuildPalette(n); }});
+    for (int n = 0; n < kFbpCount; n++)
+        jobs.push_back({"fbp.mkf", n, [n] { return Packed(ToFBP(DrawBackground(n))); }});
+
+    // Every fixed number of "mgo.mkf" holds a picture; the unused ones a small filler.
     const KITBYTES filler = Packed(ToSpriteSet(Filler()));
-    for (int n = 0; n < kMgoCount; n++) DEMO_SetChunk(ds, "mgo.mkf", n, filler);
+    for (int n = kMgoLastEventSprite + 1; n < kMgoCount; n++)
+        if (n != kMgoTitle && n != kMgoCranes && n != kMgoEndingOverlay && n != kMgoEndingFigure &&
+            n != kMgoEndingEffect)
+            jobs.push_back({"mgo.mkf", n, [filler] { return filler; }});
     // Chunk 0 is never loaded as a sprite; it holds the hero so that a stray 0 shows someone.
     for (int n = 0; n <= kMgoLastEventSprite; n++)
-        DEMO_SetChunk(ds, "mgo.mkf", n, Packed(ToSpriteSet(DrawWalking(n == 0 ? kMgoHero : n))));
-    const KITBYTES title = ToSpriteSet(DrawTitleSprites(kMgoTitle));
-    const KITBYTES titlePacked = Packed(title);
-    if (title.size() > 32000 || titlePacked.size() > 32000) Fail("title sprite", kMgoTitle, title.size());
-    DEMO_SetChunk(ds, "mgo.mkf", kMgoTitle, titlePacked);
-    const KITBYTES cranes = ToSpriteSet(DrawTitleSprites(kMgoCranes));
-    if (cranes.size() > 32000) Fail("crane sprite", kMgoCranes, cranes.size());
-    DEMO_SetChunk(ds, "mgo.mkf", kMgoCranes, Packed(cranes));
-    const KITBYTES overlay = DrawEndingOverlay();
-    if (overlay.size() > 64000) Fail("ending overlay", kMgoEndingOverlay, overlay.size());
-    DEMO_SetChunk(ds, "mgo.mkf", kMgoEndingOverlay, Packed(overlay));
-    const KITBYTES figure = ToSpriteSet(DrawTitleSprites(kMgoEndingFigure));
-    if (figure.size() > 6000) Fail("ending figure", kMgoEndingFigure, figure.size());
-    DEMO_SetChunk(ds, "mgo.mkf", kMgoEndingFigure, Packed(figure));
-    const KITBYTES effect = ToSpriteSet(DrawTitleSprites(kMgoEndingEffect));
-    if (effect.size() > 64000) Fail("ending effect", kMgoEndingEffect, effect.size());
-    DEMO_SetChunk(ds, "mgo.mkf", kMgoEndingEffect, Packed(effect));
-}
+        jobs.push_back(
+            {"mgo.mkf", n, [n] { return Packed(ToSpriteSet(DrawWalking(n == 0 ? kMgoHero : n))); }});
+    jobs.push_back({"mgo.mkf", kMgoTitle,
+                    []
+                    {
+                        const KITBYTES set = Checked(ToSpriteSet(DrawTitleSprites(kMgoTitle)), 32000,
+                                                     "title sprite", kMgoTitle);
+                        return Checked(Packed(set), 32000, "compressed title sprite", kMgoTitle);
+                    }});
+    jobs.push_back({"mgo.mkf", kMgoCranes, [] {
+                        return Packed(
+                            Checked(ToSpriteSet(DrawTitleSprites(kMgoCranes)), 32000, "cranes", kMgoCranes));
+                    }});
+    jobs.push_back(
+        {"mgo.mkf", kMgoEndingOverlay,
+         [] { return Packed(Checked(DrawEndingOverlay(), 64000, "ending overlay", kMgoEndingOverlay)); }});
+    jobs.push_back({"mgo.mkf", kMgoEndingFigure,
+                    []
+                    {
+                        return Packed(Checked(ToSpriteSet(DrawTitleSprites(kMgoEndingFigure)), 6000,
+                                              "ending figure", kMgoEndingFigure));
+                    }});
+    jobs.push_back({"mgo.mkf", kMgoEndingEffect,
+                    []
+                    {
+                        return Packed(Checked(ToSpriteSet(DrawTitleSprites(kMgoEndingEffect)), 64000,
+                                              "ending effect", kMgoEndingEffect));
+                    }});
 
-void AddPortraitsAndItems(DEMODATASET& ds)
-{
     for (int n = 0; n < kRgmCount; n++)
-    {
-        const KITBYTES face = ToRLE(DrawFace(n));
-        if (face.size() > 16384) Fail("face", n, face.size());
-        DEMO_SetChunk(ds, "rgm.mkf", n, face);
-    }
+        jobs.push_back({"rgm.mkf", n, [n] { return Checked(ToRLE(DrawFace(n)), 16384, "face", n); }});
     for (int n = 0; n < kBallCount; n++)
-    {
-        const KITBYTES item = ToRLE(DrawItem(n));
-        if (item.size() > 2048) Fail("item picture", n, item.size());
-        DEMO_SetChunk(ds, "ball.mkf", n, item);
-    }
+        jobs.push_back({"ball.mkf", n, [n] { return Checked(ToRLE(DrawItem(n)), 2048, "item picture", n); }});
+
+    for (int n = 0; n < 10; n++)
+        jobs.push_back({"f.mkf", n, [n] { return Packed(ToSpriteSet(DrawBattler(n))); }});
+    jobs.push_back({"f.mkf", 10 + kSummonCrane, [] { return Packed(ToSpriteSet(DrawSummon())); }});
+    for (int n = 0; n < kFireCount; n++)
+        jobs.push_back({"fire.mkf", n, [n] { return Packed(ToSpriteSet(DrawMagic(n))); }});
+    for (int n = 0; n < kAbcCount; n++)
+        jobs.push_back({"abc.mkf", n, [n] { return Packed(ToSpriteSet(DrawEnemy(n))); }});
+    jobs.push_back({"data.mkf", kDataUI, [] { return ToSpriteSet(DrawUI()); }});
+    jobs.push_back({"data.mkf", kDataBattleEffects, [] { return ToSpriteSet(DrawBattleEffects()); }});
+    jobs.push_back(
+        {"data.mkf", kDataDialogIcons,
+         [] { return Checked(ToSpriteSet(DrawDialogIcons()), 282, "dialog icon set", kDataDialogIcons); }});
 }
 
-void AddBattle(DEMODATASET& ds)
-{
-    for (int n = 0; n < 10; n++) DEMO_SetChunk(ds, "f.mkf", n, Packed(ToSpriteSet(DrawBattler(n))));
-    DEMO_SetChunk(ds, "f.mkf", 10 + kSummonCrane, Packed(ToSpriteSet(DrawSummon())));
-    for (int n = 0; n < kFireCount; n++) DEMO_SetChunk(ds, "fire.mkf", n, Packed(ToSpriteSet(DrawMagic(n))));
-    for (int n = 0; n < kAbcCount; n++) DEMO_SetChunk(ds, "abc.mkf", n, Packed(ToSpriteSet(DrawEnemy(n))));
-    DEMO_SetChunk(ds, "data.mkf", kDataUI, ToSpriteSet(DrawUI()));
-    DEMO_SetChunk(ds, "data.mkf", kDataBattleEffects, ToSpriteSet(DrawBattleEffects()));
-    const KITBYTES icons = ToSpriteSet(DrawDialogIcons());
-    if (icons.size() > 282) Fail("dialog icon set", kDataDialogIcons, icons.size());
-    DEMO_SetChunk(ds, "data.mkf", kDataDialogIcons, icons);
-}
+} // namespace
 
-void AddMaps(DEMODATASET& ds)
+void DEMO_AddArt(DEMODATASET& ds)
 {
-    const ARTMAPS maps = DrawMaps();
+    std::vector<ARTJOB> jobs;
+    AddJobs(jobs);
+    ARTMAPS maps;
+    std::thread mapper([&maps] { maps = DrawMaps(); });
+    RunJobs(ds, jobs);
+    mapper.join();
     for (size_t n = 0; n < maps.maps.size(); n++)
     {
         DEMO_SetChunk(ds, "map.mkf", n, maps.maps[n]);
         DEMO_SetChunk(ds, "gop.mkf", n, maps.tiles[n]);
     }
-}
-} // namespace
-
-void DEMO_AddArt(DEMODATASET& ds)
-{
-    AddPalettes(ds);
-    AddPictures(ds);
-    AddSprites(ds);
-    AddPortraitsAndItems(ds);
-    AddBattle(ds);
-    AddMaps(ds);
 }
 
 std::vector<KITBYTES> DEMO_DrawMovie(int iMovie)

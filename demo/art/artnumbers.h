@@ -190,7 +190,7 @@ namespace forest
 constexpr ARTCELL kArrive{10, 10, 0};   // entering from the village
 constexpr ARTCELL kExitNorth{10, 7, 0}; // touch here to return to the village
 constexpr ARTCELL kSlime1{8, 22, 1};    // wandering field monsters
-constexpr ARTCELL kSlime2{12, 30, 0};
+constexpr ARTCELL kSlime2{10, 29, 1};
 constexpr ARTCELL kChest{15, 36, 1};    // chest in the clearing
 constexpr ARTCELL kCampfire{9, 38, 0};  // campfire in the clearing (blocker)
 constexpr ARTCELL kBossSpot{10, 44, 0}; // stone guardian's ruins, a touch trigger in front of them

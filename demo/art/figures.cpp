@@ -57,7 +57,7 @@ LOOK LookOf(int who)
         case kMgoRole4:
             return {kViolet, kCream, kSky, kInk, 5, kHairBun, kWeaponStaff, 0.96, false, 11};
         case kMgoRole5:
-            return {kStone, kInk, kRed, kGrey, 12, kHairBun, kWeaponStaff, 1, true, 9};
+            return {kStone, kInk, kRed, kGrey, 12, kHairTopknot, kWeaponStaff, 1, true, 9};
         case kMgoElder:
             return {kClay, kCream, kWood, kGrey, 13, kHairBun, kWeaponNone, 0.96, true, 9};
         case kMgoMerchant:
@@ -603,90 +603,151 @@ ARTIMG DrawFace(int iFace)
         FillEllipse(img, 4, 4, 3, 3, C(kStone, 8));
         return img;
     }
-    const LOOK look = LookOf(who[iFace]);
+    const LOOK k = LookOf(who[iFace]);
+    const bool old = k.beard;
+    const bool young = who[iFace] == kMgoGirl || who[iFace] == kMgoBoy;
     ARTIMG img(64, 72);
-    // Shoulders and collar.
-    FillPolygon(img, {{6, 72}, {12, 56}, {24, 50}, {40, 50}, {52, 56}, {58, 72}}, C(look.robe, 7));
-    FillPolygon(img, {{6, 72}, {12, 56}, {24, 50}, {30, 50}, {28, 72}}, C(look.robe, 9));
-    FillPolygon(img, {{24, 50}, {32, 64}, {40, 50}}, C(look.under, 10));
-    DrawLine(img, 24, 50, 32, 64, C(look.robe, 4), 1.5);
-    DrawLine(img, 40, 50, 32, 64, C(look.robe, 4), 1.5);
-    FillRect(img, 28, 42, 8, 9, C(kSkin, look.skinB - 2));
-    // Face.
-    FIG f{img, look, 0, 0, 4.4};
-    POSE p;
-    const ARTPT c{32, 28};
-    const double r = 6.2 * f.s;
-    if (look.hair == kHairLong)
+    const double cx = 32, cy = 35, rx = young ? 18 : 17, ry = young ? 19 : 21;
+    const int hair = C(k.hairRamp, k.hairB), hairHi = C(k.hairRamp, k.hairB + 4);
+
+    // Hair that falls behind the head and shoulders.
+    if (k.hair == kHairLong)
         FillPolygon(img,
-                    {{c.x - r * 1.05, c.y - r * 0.3},
-                     {c.x + r * 1.05, c.y - r * 0.3},
-                     {c.x + r * 1.25, c.y + r * 1.5},
-                     {c.x - r * 1.25, c.y + r * 1.5}},
-                    C(look.hairRamp, look.hairB));
-    ShadeEllipse(img, c.x, c.y + 1, r * 0.86, r * 0.98, kSkin, look.skinB - 3, look.skinB + 3);
-    // Hair fringe and headgear reuse the head drawer's top shapes at a larger scale.
-    switch (look.hair)
+                    {{cx - rx - 3, cy - 8},
+                     {cx + rx + 3, cy - 8},
+                     {cx + rx + 6, cy + 30},
+                     {cx + 8, cy + 34},
+                     {cx - 8, cy + 34},
+                     {cx - rx - 6, cy + 30}},
+                    hair);
+    if (k.hair == kHairPigtails)
+        for (int side = -1; side <= 1; side += 2)
+        {
+            ShadeEllipse(img, cx + side * (rx + 4), cy + 6, 6, 10, k.hairRamp, k.hairB - 1, k.hairB + 3);
+            FillRect(img, static_cast<int>(cx + side * (rx + 4)) - 3, static_cast<int>(cy - 4), 6, 3,
+                     C(kPink, 11));
+        }
+    // Shoulders with a crossed collar.
+    FillPolygon(img, {{2, 72}, {8, 60}, {22, 54}, {42, 54}, {56, 60}, {62, 72}}, C(k.robe, 7));
+    FillPolygon(img, {{2, 72}, {8, 60}, {22, 54}, {30, 56}, {24, 72}}, C(k.robe, 9));
+    FillPolygon(img, {{24, 53}, {40, 53}, {32, 68}}, C(k.under, 11));
+    DrawLine(img, 23, 53, 33, 70, C(k.robe, 4), 2);
+    DrawLine(img, 41, 53, 31, 70, C(k.robe, 5), 2);
+    FillRect(img, 26, 46, 12, 9, C(kSkin, k.skinB - 3));
+    FillRect(img, 26, 46, 5, 9, C(kSkin, k.skinB - 1));
+    // Ears and face.
+    ShadeEllipse(img, cx - rx + 1, cy + 2, 3.5, 5, kSkin, k.skinB - 3, k.skinB + 1);
+    ShadeEllipse(img, cx + rx - 1, cy + 2, 3.5, 5, kSkin, k.skinB - 4, k.skinB);
+    ShadeEllipse(img, cx, cy, rx, ry, kSkin, k.skinB - 3, k.skinB + 3);
+
+    // Hair over the top of the head, or the headgear.
+    const bool covered = k.hair == kHairHelmet || k.hair == kHairRoundHat || k.hair == kHairScholarHat;
+    if (!covered)
     {
-        case kHairHelmet:
-        case kHairRoundHat:
+        FillPolygon(img,
+                    {{cx - rx - 1, cy + 2},
+                     {cx - rx, cy - 12},
+                     {cx - 9, cy - ry - 1},
+                     {cx + 9, cy - ry - 1},
+                     {cx + rx, cy - 12},
+                     {cx + rx + 1, cy + 2},
+                     {cx + rx - 3, cy - 6},
+                     {cx + 6, cy - 11},
+                     {cx - 2, cy - 8},
+                     {cx - 8, cy - 12},
+                     {cx - rx + 3, cy - 5}},
+                    hair);
+        DrawLine(img, cx - 10, cy - ry + 3, cx + 2, cy - ry + 1, hairHi, 1.5);
+        DrawLine(img, cx - 13, cy - ry + 7, cx - 6, cy - ry + 4, hairHi);
+        if (k.hair == kHairTuft)
+            FillPolygon(img, {{cx - 4, cy - ry}, {cx + 3, cy - ry - 7}, {cx + 6, cy - ry}}, hair);
+    }
+    switch (k.hair)
+    {
+        case kHairTopknot:
+            ShadeEllipse(img, cx, cy - ry - 4, 6, 5, k.hairRamp, k.hairB, k.hairB + 4);
+            FillRect(img, static_cast<int>(cx) - 6, static_cast<int>(cy - ry), 12, 2, C(kRed, 9));
+            break;
+        case kHairBun:
+            ShadeEllipse(img, cx + 6, cy - ry - 2, 8, 6, k.hairRamp, k.hairB - 1, k.hairB + 3);
+            DrawLine(img, cx - 4, cy - ry - 6, cx + 16, cy - ry + 1, C(kGold, 11), 1.5);
+            break;
+        case kHairLong:
+            FillRect(img, static_cast<int>(cx + 8), static_cast<int>(cy - ry - 1), 8, 4, C(kRed, 10));
+            break;
         case kHairScholarHat:
+            FillRect(img, static_cast<int>(cx - rx), static_cast<int>(cy - ry - 8), static_cast<int>(2 * rx),
+                     16, C(kInk, 3));
+            FillRect(img, static_cast<int>(cx - rx), static_cast<int>(cy - ry - 8), 8, 16, C(kInk, 5));
+            FillRect(img, static_cast<int>(cx - rx - 2), static_cast<int>(cy - ry + 6),
+                     static_cast<int>(2 * rx + 4), 3, C(kInk, 6));
+            FillRect(img, static_cast<int>(cx - rx - 1), static_cast<int>(cy - ry + 9), 4, 9, hair);
+            FillRect(img, static_cast<int>(cx + rx - 3), static_cast<int>(cy - ry + 9), 4, 9, hair);
+            break;
+        case kHairHelmet:
+            FillPolygon(img,
+                        {{cx - rx - 3, cy - 4},
+                         {cx + rx + 3, cy - 4},
+                         {cx + rx - 2, cy - ry - 2},
+                         {cx, cy - ry - 10},
+                         {cx - rx + 2, cy - ry - 2}},
+                        C(kStone, 9));
+            FillPolygon(
+                img,
+                {{cx - rx - 3, cy - 4}, {cx - 2, cy - 4}, {cx, cy - ry - 10}, {cx - rx + 2, cy - ry - 2}},
+                C(kStone, 11));
+            FillRect(img, static_cast<int>(cx - rx - 3), static_cast<int>(cy - 7),
+                     static_cast<int>(2 * rx + 6), 3, C(kGold, 11));
+            ShadeEllipse(img, cx, cy - ry - 12, 3, 4, kRed, 6, 12);
+            break;
+        case kHairRoundHat:
+            FillEllipse(img, cx, cy - 9, rx + 12, 6, C(kWood, 6));
+            FillEllipse(img, cx, cy - 10, rx + 11, 5, C(kWood, 9));
+            ShadeEllipse(img, cx, cy - 17, rx - 4, 9, kWood, 6, 12);
+            DrawLine(img, cx - rx + 4, cy - 12, cx + rx - 4, cy - 12, C(kRed, 8), 2);
             break;
         default:
-            FillPolygon(img,
-                        {{c.x - r * 0.9, c.y - r * 0.05},
-                         {c.x - r * 0.75, c.y - r * 0.8},
-                         {c.x, c.y - r * 1.05},
-                         {c.x + r * 0.75, c.y - r * 0.8},
-                         {c.x + r * 0.9, c.y},
-                         {c.x + r * 0.6, c.y - r * 0.5},
-                         {c.x + r * 0.1, c.y - r * 0.42},
-                         {c.x - r * 0.45, c.y - r * 0.52}},
-                        C(look.hairRamp, look.hairB));
-            DrawLine(img, c.x - r * 0.5, c.y - r * 0.8, c.x + r * 0.3, c.y - r * 0.92,
-                     C(look.hairRamp, look.hairB + 4), 1.5);
+            break;
     }
-    POSE none;
-    FIG fh{img, look, 0, 0, 4.4};
-    if (look.hair != kHairShort && look.hair != kHairTuft && look.hair != kHairLong)
-    {
-        // Only the headgear part of the head drawer: draw it on a scratch canvas and keep the top half.
-        ARTIMG hat(64, 72);
-        FIG fs{hat, look, 0, 0, 4.4};
-        LOOK noFace = look;
-        POSE back;
-        back.back = true;
-        DrawHead(fs, c, back);
-        for (int y = 0; y < 72; y++)
-            for (int x = 0; x < 64; x++)
-            {
-                const int v = hat.Get(x, y);
-                const bool gear = (v >> 4) != look.hairRamp || look.hair == kHairBun ||
-                                  look.hair == kHairPigtails || look.hair == kHairTopknot;
-                if (v >= 0 && gear && img.Get(x, y) != kClear && y < c.y - r * 0.55) img.Put(x, y, v);
-                if (v >= 0 && gear && img.Get(x, y) == kClear && y < c.y + r * 0.7) img.Put(x, y, v);
-            }
-        (void)noFace;
-    }
-    if (look.hair == kHairLong)
-        FillRect(img, static_cast<int>(c.x + r * 0.5), static_cast<int>(c.y - r * 0.75), 7, 4, C(kRed, 10));
-    (void)fh, (void)none, (void)p;
-    // Eyes, brows, nose, mouth.
+
+    // Eyes looking slightly to the left, brows, nose, mouth.
+    const int ey = static_cast<int>(cy + 3);
     for (int side = -1; side <= 1; side += 2)
     {
-        const int ex = static_cast<int>(c.x + side * 9) - 2, ey = static_cast<int>(c.y + 3);
-        FillRect(img, ex, ey, 5, 4, C(kGrey, 15));
-        FillRect(img, ex + 1 + (side < 0 ? 0 : 0), ey, 3, 4, C(kInk, 2));
-        img.Put(ex + 2, ey + 1, C(kGrey, 15));
-        DrawLine(img, ex - 1, ey - 3, ex + 5, ey - 3 - (look.beard ? 0 : 1),
-                 C(look.hairRamp, std::max(1, look.hairB - 1)), 1.5);
+        const int ex = static_cast<int>(cx + side * 8) - 3;
+        if (old)
+        {
+            DrawLine(img, ex, ey + 1, ex + 6, ey + 1, C(kInk, 2), 1.5);
+            DrawLine(img, ex - 1, ey - 4, ex + 6, ey - 3, C(kGrey, 14), 2);
+            continue;
+        }
+        FillRect(img, ex, ey - 2, 7, 5, C(kGrey, 15));
+        FillRect(img, ex + 1, ey - 2, 4, 5, C(k.hairRamp == kWood ? kWood : kInk, 4));
+        FillRect(img, ex + 2, ey - 1, 2, 3, C(kInk, 1));
+        img.Put(ex + 1, ey - 2, C(kGrey, 15));
+        DrawLine(img, ex - 1, ey - 3, ex + 7, ey - 3, C(kInk, 1), 1.2);
+        DrawLine(img, ex, ey - 7, ex + 6, ey - 8 + (side > 0 ? 1 : 0),
+                 C(k.hairRamp, std::max(1, k.hairB - 1)), 1.8);
+        if (young || k.skinB >= 11)
+            img.Put(ex + 2, ey + 6, C(kPink, 11)), img.Put(ex + 3, ey + 6, C(kPink, 11));
     }
-    DrawLine(img, c.x, c.y + 8, c.x - 1, c.y + 12, C(kSkin, look.skinB - 4));
-    DrawLine(img, c.x - 4, c.y + 16, c.x + 4, c.y + 16, C(kRed, 6), 1.2);
-    if (look.beard)
+    DrawLine(img, cx - 1, cy + 7, cx - 2, cy + 11, C(kSkin, k.skinB - 4));
+    img.Put(static_cast<int>(cx - 1), static_cast<int>(cy + 12), C(kSkin, k.skinB - 4));
+    DrawLine(img, cx - 4, cy + 15, cx + 3, cy + 15, C(kRed, 6), 1.2);
+    if (k.beard)
+    {
         FillPolygon(img,
-                    {{c.x - 12, c.y + 12}, {c.x + 12, c.y + 12}, {c.x + 4, c.y + 30}, {c.x - 4, c.y + 30}},
+                    {{cx - 12, cy + 11},
+                     {cx - 4, cy + 13},
+                     {cx + 4, cy + 13},
+                     {cx + 12, cy + 11},
+                     {cx + 6, cy + 34},
+                     {cx - 6, cy + 34}},
                     C(kGrey, 13));
+        DrawLine(img, cx - 9, cy + 12, cx - 2, cy + 12, C(kGrey, 15), 2);
+        DrawLine(img, cx + 2, cy + 12, cx + 9, cy + 12, C(kGrey, 15), 2);
+        DrawLine(img, cx, cy + 16, cx, cy + 32, C(kGrey, 10));
+    }
     Outline(img, C(kInk, 1));
     return img;
 }

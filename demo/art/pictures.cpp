@@ -510,75 +510,115 @@ namespace
 {
 struct SCENERY
 {
-    int sky0, sky1; // ramps of the sky (top, horizon)
+    int sky0, sky1; // ramps of the sky: zenith and horizon, dithered into each other
     double skyB0, skyB1;
     int mountainRamp;
     int seed;
     bool moon;
     double sunY; // < 0: no sun
     bool lake;
+    int cloudRamp = kCream;
 };
 
-// A layered landscape (sky, sun or moon, three mountain ranges, mist, optional lake) over a
-// picture h rows high.
+double Smooth(double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+// A layered landscape over a picture: sky, sun or moon, clouds, three mountain ranges paler
+// with distance, mist, and a lake mirroring it all below the waterline.
 void Landscape(ARTIMG& img, const SCENERY& s, int horizon)
 {
-    for (int y = 0; y < img.h; y++)
+    const int water = s.lake ? horizon + 14 : img.h;
+    for (int y = 0; y < water; y++)
     {
         const double t = std::clamp(static_cast<double>(y) / horizon, 0.0, 1.0);
-        const int ramp = t < 0.55 ? s.sky0 : s.sky1;
         const double b = s.skyB0 + (s.skyB1 - s.skyB0) * t;
-        for (int x = 0; x < img.w; x++) img.Put(x, y, C(ramp, static_cast<int>(std::floor(b + Bayer(x, y)))));
-    }
-    if (s.sunY >= 0)
-    {
-        ShadeEllipse(img, 210, s.sunY, 22, 22, kFire, 9, 15);
-        FillEllipse(img, 210, s.sunY, 16, 16, C(kFire, 11));
+        for (int x = 0; x < img.w; x++)
+        {
+            const int ramp = Smooth((t - 0.35) / 0.5) > Bayer(x, y) ? s.sky1 : s.sky0;
+            img.Put(x, y, C(ramp, static_cast<int>(std::floor(b + Bayer(x + 1, y + 2)))));
+        }
     }
     if (s.moon)
     {
-        FillEllipse(img, 250, 40, 16, 16, C(kCream, 14));
-        FillEllipse(img, 257, 36, 13, 13, C(s.sky0, static_cast<int>(s.skyB0)));
+        for (int k = 0; k < 60; k++)
+            img.Put(static_cast<int>(Hash01(k, 0, s.seed) * img.w),
+                    static_cast<int>(Hash01(k, 1, s.seed) * horizon * 0.8), C(kGrey, 9 + k % 7));
+        FillEllipse(img, 250, 40, 14, 14, C(kCream, 14));
+        FillEllipse(img, 245, 37, 4, 3, C(kCream, 12));
+        FillEllipse(img, 254, 45, 3, 2, C(kCream, 12));
     }
-    for (int k = 0; k < 40 && s.moon; k++)
-        img.Put(static_cast<int>(Hash01(k, 0, s.seed) * img.w),
-                static_cast<int>(Hash01(k, 1, s.seed) * horizon * 0.7), C(kGrey, 12 + k % 4));
-    // Mountain ranges, far to near, each darker and lower.
+    if (s.sunY >= 0)
+    {
+        for (int y = static_cast<int>(s.sunY) - 40; y < s.sunY + 40; y++)
+            for (int x = 160; x < 260; x++)
+            {
+                const double d = std::hypot(x - 210, y - s.sunY);
+                if (d < 16)
+                    img.Put(x, y, C(kFire, d < 12 ? 15 : 11));
+                else if (d < 38 && Bayer(x, y) < (38 - d) / 40)
+                    img.Put(x, y, C(kFire, 9));
+            }
+    }
+    // Clouds: clusters of puffs, lit from above.
+    for (int k = 0; k < 6; k++)
+    {
+        const double cx = Hash01(k, 3, s.seed) * img.w, cy = 18 + Hash01(k, 4, s.seed) * (horizon - 80);
+        const int puffs = 4 + static_cast<int>(Hash01(k, 5, s.seed) * 4);
+        for (int p = 0; p < puffs; p++)
+        {
+            const double px = cx + (p - puffs / 2.0) * 11 + Hash01(k, p, s.seed + 1) * 6;
+            const double r = 6 + Hash01(k, p, s.seed + 2) * 7 * (1 - std::fabs(p - puffs / 2.0) / puffs);
+            const double py = cy - r * 0.4;
+            for (int y = static_cast<int>(py - r); y <= py + r; y++)
+                for (int x = static_cast<int>(px - r); x <= px + r; x++)
+                {
+                    const double dx = (x - px) / r, dy = (y - py) / r;
+                    if (dx * dx + dy * dy > 1 || y > cy + 3) continue;
+                    img.Put(x, y, C(s.cloudRamp, static_cast<int>(13 - (dy + 1) * 2.2 + Bayer(x, y))));
+                }
+        }
+    }
+    // Mountain ranges, far to near: each lower on the screen and darker; the lit side of each
+    // slope faces the light on the left.
     for (int layer = 0; layer < 3; layer++)
     {
-        const double base = horizon - 50 + layer * 28, amp = 40 - layer * 8;
+        const double base = horizon - 44 + layer * 18, amp = 46 - layer * 12;
+        auto height = [&](double xx)
+        {
+            return SmoothNoise(xx / (80.0 - layer * 20), layer * 3.0, s.seed + layer) * 0.75 +
+                   SmoothNoise(xx / 22.0, layer * 5.0, s.seed + 9 + layer) * 0.25;
+        };
         for (int x = 0; x < img.w; x++)
         {
-            const double n = SmoothNoise(x / (70.0 - layer * 15), layer * 3.0, s.seed + layer) * 0.7 +
-                             SmoothNoise(x / 18.0, layer * 5.0, s.seed + 9 + layer) * 0.3;
+            const double n = height(x);
+            const double slope = height(x + 3) - height(x - 3);
             const int top = static_cast<int>(base - n * amp);
-            for (int y = std::max(0, top); y < img.h; y++)
+            for (int y = std::max(0, top); y < water; y++)
             {
-                const double depth = (y - top) / 40.0;
-                int b = static_cast<int>(9 - layer * 2.5 - depth * 2 + Bayer(x, y) * 1.5);
-                // Snow on the far peaks, lit slopes on the left of each ridge.
-                if (layer == 0 && y - top < 4 && n > 0.62) b = 13;
-                img.Put(x, y, C(s.mountainRamp, std::max(1, b)));
+                const double depth = (y - top) / 60.0;
+                double b =
+                    10.5 - layer * 3.2 - depth * 2 + std::clamp(slope * 40, -1.5, 1.5) + Bayer(x, y) * 0.9;
+                if (layer == 0 && y - top < 2 + n * 6 && n > 0.55) b = 14;
+                img.Put(x, y, C(s.mountainRamp, static_cast<int>(std::max(1.0, b))));
             }
         }
     }
-    // Mist bands.
-    for (int y = horizon - 20; y < horizon + 10; y++)
-        for (int x = 0; x < img.w; x++)
-            if (Bayer(x, y) <
-                0.25 * std::sin((y - horizon + 20) / 30.0 * 3.14) * SmoothNoise(x / 40.0, y / 9.0, 3))
-                img.Put(x, y, C(kGrey, 12));
     if (s.lake)
-        for (int y = horizon + 10; y < img.h; y++)
+        for (int y = water; y < img.h; y++)
+        {
+            const int mirror = std::max(0, 2 * water - y - 1);
+            const int shift = static_cast<int>(std::sin(y * 0.8) * (y - water) * 0.06);
             for (int x = 0; x < img.w; x++)
             {
-                const int mirror = 2 * (horizon + 10) - y;
-                int c = img.Get(x + static_cast<int>(std::sin(y * 0.7) * 2), std::max(0, mirror));
-                if (c < 0) c = C(kBlue, 6);
+                int c = img.Get(std::clamp(x + shift, 0, img.w - 1), mirror);
                 c = C(c >> 4, (c & 15) - 3);
-                if (Hash01(x / 6, y, 8) > 0.93) c = C(kSky, 11);
+                if (Hash01(x / 10, y, s.seed) > 0.97 && (y & 1)) c = C(kSky, 10);
                 img.Put(x, y, c);
             }
+        }
 }
 
 void Silhouette(ARTIMG& img, double x, double y, double s, int c)
@@ -591,43 +631,63 @@ void Silhouette(ARTIMG& img, double x, double y, double s, int c)
 ARTIMG Battlefield(int kind)
 {
     ARTIMG img(320, 200);
-    SCENERY s{kSky, kSky, 7, 12, kind == 2 ? kStone : kLeaf, 50 + kind, false, -1, false};
-    if (kind == 1) s.sky0 = kLeaf, s.sky1 = kLeaf, s.skyB0 = 3, s.skyB1 = 7;
-    Landscape(img, s, 70);
-    // Ground plane with perspective stripes.
-    for (int y = 70; y < 200; y++)
+    SCENERY s{kSky, kSky, 6, 12, kind == 2 ? kStone : kLeaf, 50 + kind, false, -1, false};
+    if (kind == 2) s.sky0 = kInk, s.sky1 = kViolet, s.skyB0 = 3, s.skyB1 = 8;
+    Landscape(img, s, 96);
+    if (kind == 1)
+        for (int k = 0; k < 12; k++)
+        {
+            // A wall of trees behind the clearing.
+            const double x = k * 30 + Hash01(k, 0, 3) * 14;
+            FillRect(img, static_cast<int>(x) - 3, 40, 7, 50, C(kWood, 3));
+            ShadeEllipse(img, x, 40 + Hash01(k, 1, 3) * 16, 22, 26, kLeaf, 2, 8);
+        }
+    // Ground plane: texture that grows coarser towards the viewer.
+    for (int y = 84; y < 200; y++)
     {
-        const double d = (y - 70) / 130.0;
+        const double d = (y - 84) / 116.0;
         for (int x = 0; x < 320; x++)
         {
-            const double n = SmoothNoise(x / (20 + 60 * d), y / (6 + 30 * d), 70 + kind);
+            const double n = SmoothNoise(x / (10 + 50 * d), y / (3 + 20 * d), 70 + kind);
             int c;
             if (kind == 2)
             {
-                const bool mortar =
-                    std::fmod(x + (y / 12 % 2) * 16 + 1000, 32.0) < 1.2 || std::fmod(y * 1.0, 12.0) < 1;
-                c = C(kStone, mortar ? 4 : static_cast<int>(5 + d * 4 + n * 2));
+                const int row = static_cast<int>(std::pow(d, 0.7) * 14);
+                const double w = 16 + 40 * d;
+                const bool mortar = std::fmod(x + (row % 2) * w / 2 + 1000, w) < 1.2 ||
+                                    static_cast<int>(std::pow((y - 83) / 116.0, 0.7) * 14) != row;
+                c = C(kStone, mortar ? 3 : static_cast<int>(5 + d * 4 + n * 2));
             }
             else
-                c = C(kind == 0 ? kGreen : kLeaf, static_cast<int>(4 + d * 5 + n * 3 + Bayer(x, y)));
+            {
+                const int ramp = kind == 0 ? kGreen : kGreen;
+                c = C(ramp, static_cast<int>((kind == 0 ? 5 : 3) + d * 5 + n * 3 + Bayer(x, y)));
+                if (kind == 1 && std::fabs(x - 150 - (y - 84) * 0.9 - std::sin(y / 14.0) * 10) < 10 + 30 * d)
+                    c = C(kWood, static_cast<int>(6 + d * 3 + n * 2));
+            }
             img.Put(x, y, c);
         }
     }
-    if (kind == 1)
-        for (int k = 0; k < 9; k++)
-        {
-            const double x = k * 40 + Hash01(k, 0, 3) * 20;
-            FillRect(img, static_cast<int>(x), 20, 8, 60, C(kWood, 3));
-            ShadeEllipse(img, x + 4, 18, 26, 22, kLeaf, 2, 7);
-        }
-    if (kind == 2)
-        for (int k = 0; k < 4; k++)
-        {
-            const int x = 20 + k * 90;
-            FillRect(img, x, 30, 18, 60, C(kStone, 7));
-            FillRect(img, x, 30, 6, 60, C(kStone, 10));
-            FillRect(img, x - 3, 26, 24, 6, C(kStone, 11));
-        }
+    // Tufts and flowers, larger nearer the bottom.
+    for (int k = 0; k < 160 && kind != 2; k++)
+    {
+        const int x = static_cast<int>(Hash01(k, 0, 90 + kind) * 320),
+                  y = 88 + static_cast<int>(Hash01(k, 1, 90 + kind) * 110);
+        const int h = 2 + (y - 84) / 25;
+        const int c = C(kGreen, 11 + k % 3);
+        DrawLine(img, x, y, x - 1, y - h, c);
+        DrawLine(img, x + 1, y, x + 2, y - h, c);
+        if (kind == 0 && k % 9 == 0) FillEllipse(img, x + 0.5, y - h, 1.5, 1.5, C(k % 2 ? kPink : kGold, 13));
+    }
+    for (int k = 0; k < 4 && kind == 2; k++)
+    {
+        const int x = 18 + k * 88;
+        FillRect(img, x, 36, 20, 60, C(kStone, 7));
+        FillRect(img, x, 36, 7, 60, C(kStone, 10));
+        FillRect(img, x + 16, 36, 4, 60, C(kStone, 5));
+        FillRect(img, x - 4, 30, 28, 7, C(kStone, 11));
+        FillRect(img, x + 6, 60, 4, 10, C(kLeaf, 6));
+    }
     return img;
 }
 
@@ -660,9 +720,7 @@ ARTIMG MenuFrame(int ramp)
 ARTIMG TitleScenery()
 {
     ARTIMG img(320, 400);
-    Landscape(img, {kSky, kFire, 3, 10, kInk, 5, false, 250, true}, 290);
-    for (int k = 0; k < 6; k++)
-        ShadeEllipse(img, 30 + k * 55, 90 + Hash01(k, 0, 1) * 60, 40, 9, kPink, 6, 11);
+    Landscape(img, {kSky, kFire, 4, 12, kInk, 5, false, 226, true, kPink}, 300);
     return img;
 }
 
@@ -743,7 +801,7 @@ ARTIMG DrawBackground(int iFbp)
         case kFbpOpeningMenu:
         {
             ARTIMG img(320, 200);
-            Landscape(img, {kInk, kBlue, 2, 6, kInk, 17, true, -1, true}, 130);
+            Landscape(img, {kInk, kBlue, 2, 6, kInk, 17, true, -1, true, kInk}, 130);
             // A darker band behind the menu labels.
             for (int y = 88; y < 136; y++)
                 for (int x = 100; x < 220; x++)
@@ -766,7 +824,7 @@ ARTIMG DrawBackground(int iFbp)
         static const ARTIMG pair = []
         {
             ARTIMG img(320, 400);
-            Landscape(img, {kFire, kClay, 6, 12, kWood, 29, false, 300, true}, 320);
+            Landscape(img, {kFire, kClay, 6, 12, kWood, 29, false, 280, true, kPink}, 320);
             return img;
         }();
         return Crop(pair, 0, iFbp == 69 ? 0 : 200, 320, 200);
@@ -897,7 +955,7 @@ ARTIMG DrawMovieFrame(int iMovie, int iFrame)
     const double t = static_cast<double>(iFrame) / (kRngEndingFrames - 1);
     if (iMovie == kRngEndingB)
     {
-        Landscape(img, {kSky, kFire, 6, 12, kWood, 61, false, 120 + 20 * t, false}, 130);
+        Landscape(img, {kSky, kFire, 6, 12, kWood, 61, false, 100 + 20 * t, false, kPink}, 150);
         for (int p = 0; p < 3; p++) Silhouette(img, 60 + p * 24 + t * 120, 196, 1.5, C(kInk, 1));
         return img;
     }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace art
 {
@@ -83,18 +84,12 @@ int TerrainColour(int t, int tx, int ty, int var, double s, double u)
         }
         case kCanopy:
         {
-            // Leaf clumps centred on the corners and the middle of the diamond.
-            const double pts[5][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0.5, 0.5}};
-            double best = 9;
-            int which = 0;
-            for (int k = 0; k < 5; k++)
-            {
-                const double d = std::hypot(s - pts[k][0], (u - pts[k][1]));
-                if (d < best) best = d, which = k;
-            }
-            const double ds = s - pts[which][0], du = u - pts[which][1];
-            double b = 8.5 - best * 9 - (ds + du) * 3.5 + (n - 0.5) * 1.4;
-            return C(kLeaf, static_cast<int>(std::clamp(b, 2.0, 10.0)));
+            // Leafy masses: two octaves of noise, lit where the surface rises to the upper left.
+            const double big = SmoothNoise(tx / 6.0, ty / 4.0, 50 + var),
+                         fine = SmoothNoise(tx / 2.2, ty / 1.6, 52 + var);
+            const double lit = big - SmoothNoise((tx + 2) / 6.0, (ty + 2) / 4.0, 50 + var);
+            const double b = 2.5 + big * 5 + fine * 2.5 + lit * 6;
+            return C(kLeaf, static_cast<int>(std::clamp(b, 2.0, 11.0)));
         }
         case kFloor:
             if (n > 0.93) return C(kWood, 6);
@@ -525,8 +520,10 @@ void ForestStamps(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked)
 ARTMAPS DrawMaps()
 {
     ARTMAPS out;
+    MAPOUT forest;
+    std::thread other([&forest] { forest = BuildMap({ForestTerrain, ForestStamps}); });
     const MAPOUT village = BuildMap({VillageTerrain, VillageStamps});
-    const MAPOUT forest = BuildMap({ForestTerrain, ForestStamps});
+    other.join();
     out.maps = {village.map, village.map, forest.map};
     out.tiles = {village.gop, village.gop, forest.gop};
     out.rgnTiles = {village.nTiles, village.nTiles, forest.nTiles};
