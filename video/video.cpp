@@ -47,6 +47,21 @@ static ZOOMAXIS g_rgAxis[2][2]; // [smooth][x = 0, y = 1]
 static std::vector<Uint8> g_rgLine[2];
 #endif
 
+// The SDL 1.2 compatibility layer keeps the window surface past SDL_Quit; under the leak
+// checker that allocation (made inside SDL, whose frames the fast unwinder cannot follow)
+// would fail every program that opened a window.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VIDEO_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VIDEO_LEAK_CHECKED)
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libSDL2-2.0.so\n";
+}
+#endif
+
 void VIDEO_SetDirectZoomForTest(BOOL fDirect)
 {
 #if HOLTRA_SMOOTH_ZOOM
