@@ -195,3 +195,25 @@ TEST_F(PICTUREDIR, CommandErrors)
         EXPECT_EQ(r.strStderr, c.message);
     }
 }
+
+TEST_F(PICTUREDIR, YJ2CommandRoundTripAndErrors)
+{
+    std::string data;
+    for (int i = 0; i < 5000; i++) data += static_cast<char>(i * i % 251);
+    TEST_WriteFile(dir + "/in.bin", data);
+    TEST_WriteFile(dir + "/cut.yj2", std::string("\x10\x00\x00\x00\xFD", 5));
+    auto yj2 = [&](std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {TEST_Program("holtra-data"), "yj2"});
+        return TEST_Run(args, dir);
+    };
+    ASSERT_EQ(yj2({"encode", "in.bin", "in.yj2"}).iStatus, 0);
+    ASSERT_EQ(yj2({"decode", "in.yj2", "out.bin"}).iStatus, 0);
+    EXPECT_EQ(TEST_ReadFile(dir + "/out.bin"), data);
+    const TESTRUN r = yj2({"decode", "cut.yj2", "x.bin"});
+    EXPECT_EQ(r.iStatus, 1);
+    EXPECT_EQ(r.strStderr, "holtra-data: cut.yj2: corrupt YJ_2 stream\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/x.bin"));
+    EXPECT_EQ(yj2({"squash", "in.bin", "x"}).strStderr,
+              "holtra-data: usage: holtra-data yj2 encode|decode IN OUT\n");
+}
