@@ -671,10 +671,32 @@ void CHECK::CheckPictures()
             continue;
         }
         int frames;
-        if (CheckSpriteSet("data.mkf", u.n, *p, &frames) && frames < u.nMinFrames)
+        if (!CheckSpriteSet("data.mkf", u.n, *p, &frames)) continue;
+        if (frames < u.nMinFrames)
+        {
             Error("data.mkf", u.n,
                   std::string(u.lpszUse) + " has " + CHECK_Num(frames) + " frames, " +
                       CHECK_Num(u.nMinFrames) + " needed");
+            continue;
+        }
+        // Digits sit in 6-pixel cells; dialog icons are refreshed as a 16 x 16 area.
+        KITBYTES padded = *p;
+        padded.resize(padded.size() + QEL_SPRITE_PADDING, 0);
+        const auto Frame = [&](int i) { return QEL_SpriteGetFrame(padded.data(), i); };
+        if (u.n == 9)
+            for (int i : {19, 29, 56})
+                for (int k = i; k < i + 10; k++)
+                    if (QEL_RLEGetWidth(Frame(k)) > 6)
+                    {
+                        Warn("data.mkf", 9,
+                             "digit frame " + CHECK_Num(k) + " is " + CHECK_Num(QEL_RLEGetWidth(Frame(k))) +
+                                 " pixels wide (digits are 6 apart)");
+                        break;
+                    }
+        if (u.n == 12)
+            for (int k = 0; k < 3; k++)
+                if (QEL_RLEGetWidth(Frame(k)) > 16 || QEL_RLEGetHeight(Frame(k)) > 16)
+                    Warn("data.mkf", 12, "icon " + CHECK_Num(k) + " is larger than the 16 x 16 area redrawn");
     }
     for (int n = 0; n < Count("gop.mkf"); n++)
     {
@@ -1266,6 +1288,11 @@ void CHECK::CheckTables()
         }
         for (int s = 0; s < MAX_PLAYER_EQUIPMENTS; s++)
             RefItem("data.mkf", 3, who + " equipment", r.rgwEquipment[s][i]);
+        for (int s = 0; s < MAX_PLAYER_EQUIPMENTS; s++)
+            if (const WORD item = r.rgwEquipment[s][i];
+                item != 0 && item < MAX_OBJECTS && g.rgObject[item].item.wScriptOnEquip == 0)
+                Warn("data.mkf", 3,
+                     who + ": equipped item " + CHECK_Num(item) + " has no equip script (gives no bonus)");
         for (int m = 0; m < MAX_PLAYER_MAGICS; m++) RefMagic("data.mkf", 3, who + " magic", r.rgwMagic[m][i]);
         RefMagic("data.mkf", 3, who + " cooperative magic", r.rgwCooperativeMagic[i]);
         if (r.rgwWalkFrames[i] != 0 && r.rgwWalkFrames[i] != 3 && r.rgwWalkFrames[i] != 4)
