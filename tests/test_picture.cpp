@@ -89,19 +89,20 @@ TEST_F(PICTUREDIR, FBPThroughACompressedArchiveAndBack)
 
 TEST_F(PICTUREDIR, SpriteSetsAsFramesAndAsSheet)
 {
-    // Two frames of different sizes with transparent pixels, one using index 255.
+    // Frames of different sizes with transparent pixels, one using index 255, and an empty one.
     std::vector<KITBYTES> frames;
     const BYTE a[] = {1, 0, 255, 0, 3, 4};
     const BYTE b[] = {0, 9, 9, 0, 7, 7, 7, 7, 0, 0, 0, 0};
     frames.push_back(KIT_EncodeRLE(3, 2, a, 0));
     frames.push_back(KIT_EncodeRLE(4, 3, b, 0));
+    frames.push_back(KIT_EncodeRLE(7, 0, b, 0)); // an empty placeholder frame
     const KITBYTES set = KIT_BuildSpriteSet(frames);
     TEST_WriteFile(dir + "/mgo.mkf", AsString(KIT_BuildMKF({KIT_EncodeYJ2(set)})));
 
     ASSERT_EQ(Run({"export", "mgo.mkf:0", "frames"}).iStatus, 0);
     ASSERT_EQ(Run({"export", "--sheet", "mgo.mkf:0", "sheet.png"}).iStatus, 0);
-    EXPECT_TRUE(std::filesystem::exists(dir + "/frames/1.png"));
-    EXPECT_FALSE(std::filesystem::exists(dir + "/frames/2.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/frames/2.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/frames/3.png"));
     ASSERT_EQ(Run({"import", "frames", "mgo.mkf:1"}).iStatus, 0);
     ASSERT_EQ(Run({"import", "sheet.png", "mgo.mkf:2"}).iStatus, 0);
 

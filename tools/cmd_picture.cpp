@@ -44,6 +44,18 @@ struct KITPICTUREOPTIONS
 // Larger than any picture chunk of the game expands to.
 constexpr DWORD kMaxDecoded = 16u << 20;
 constexpr const char* kFramesKey = "holtra-frames";
+constexpr const char* kSizeKey = "holtra-size";
+
+// A PNG cannot be 0 pixels wide or high: such a picture (a harmless placeholder frame) is
+// written as one transparent pixel with its real size in a text entry.
+bool KIT_PictureToPNG(const KITIMAGE& image, const SDL_Color colors[256], KITPNG* png, std::string* error)
+{
+    if (image.iWidth > 0 && image.iHeight > 0) return KIT_ImageToPNG(image, colors, png, error);
+    const KITIMAGE dot{1, 1, {0}, {0}};
+    if (!KIT_ImageToPNG(dot, colors, png, error)) return false;
+    png->text[kSizeKey] = std::to_string(image.iWidth) + "x" + std::to_string(image.iHeight);
+    return true;
+}
 
 KITLOCATION KIT_ParseLocation(const std::string& s)
 {
@@ -342,7 +354,7 @@ int KIT_PictureExport(KITPICTUREOPTIONS& o)
         const KITIMAGE image = o.kind == kKindSprite ? KIT_BuildSheet(images, &sizes) : images[0];
         if (image.iWidth > 65535)
             return CMD_Fail(name + ": too wide for one sheet; export the frames to a folder");
-        if (!KIT_ImageToPNG(image, colors, &png, &error)) return CMD_Fail(name + ": " + error);
+        if (!KIT_PictureToPNG(image, colors, &png, &error)) return CMD_Fail(name + ": " + error);
         if (o.kind == kKindSprite) png.text[kFramesKey] = sizes;
         if (!KIT_WritePNG(o.args[1], png, &error)) return CMD_Fail(error);
         return 0;
@@ -352,7 +364,7 @@ int KIT_PictureExport(KITPICTUREOPTIONS& o)
     if (ec) return CMD_Fail(o.args[1] + ": " + ec.message());
     for (size_t i = 0; i < images.size(); i++)
     {
-        if (!KIT_ImageToPNG(images[i], colors, &png, &error))
+        if (!KIT_PictureToPNG(images[i], colors, &png, &error))
             return CMD_Fail(name + ": frame " + std::to_string(i) + ": " + error);
         if (!KIT_WritePNG((fs::path(o.args[1]) / (std::to_string(i) + ".png")).string(), png, &error))
             return CMD_Fail(error);
@@ -369,6 +381,23 @@ bool KIT_ReadImage(const std::string& path, const SDL_Color* palette, bool mapCo
     {
         *error = path + ": " + *error;
         return false;
+    }
+    auto it = png->text.find(kSizeKey);
+    if (it != png->text.end())
+    {
+        int w = -1, h = -1;
+        char x = 0;
+        std::istringstream in(it->second);
+        if (!(in >> w >> x >> h) || x != 'x' || w < 0 || h < 0 || w > 0xFFFF || h > 0xFFFF ||
+            (w != 0 && h != 0))
+        {
+            *error = path + ": bad '" + kSizeKey + "' entry (only empty pictures carry one)";
+            return false;
+        }
+        *image = KITIMAGE();
+        image->iWidth = w;
+        image->iHeight = h;
+        return true;
     }
     if (image->iWidth > 0xFFFF || image->iHeight > 0xFFFF)
     {
