@@ -512,4 +512,5 @@ const char* const CMD_PictureHelp =
     "  Export writes indexed PNGs: transparent pixels take an index the picture does not use.\n"
     "  Import keeps the indices of an indexed PNG (entries with alpha below 128 are transparent)\n"
     "  and maps true colour to the nearest palette colour, so an exported PNG imports to the same\n"
-    "  picture and exports again to the same PNG.\n";
+    "  picture and exports again to the same PNG. An empty picture (0 wide or high) is written as\n"
+    "  one transparent pixel with its size in a holtra-size text entry.\n";
