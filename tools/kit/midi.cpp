@@ -64,14 +64,10 @@ bool KIT_BuildMidi(const KITSONG& song, int iFormat, KITBYTES* out, std::string*
         return false;
     }
     if (!KIT_CheckSong(song, error)) return false;
-    const int division = std::clamp(song.nTicksPerBeat, 1, 0x7FFF);
+    // The beat only shapes the MIDI tempo; an implausible one falls back to 120 beats a minute.
+    const int division = song.nTicksPerBeat >= 1 && song.nTicksPerBeat <= 1000 ? song.nTicksPerBeat : 35;
     const DWORD tempo =
         static_cast<DWORD>((1000000LL * division + kKitTicksPerSecond / 2) / kKitTicksPerSecond);
-    if (tempo > 0xFFFFFF)
-    {
-        *error = "tempo out of range";
-        return false;
-    }
 
     std::vector<MIDIEVENT> conductor;
     conductor.push_back(KIT_MetaText(0x03, song.strTitle));

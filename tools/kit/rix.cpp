@@ -130,7 +130,7 @@ bool KIT_ReadRix(const BYTE* data, size_t size, KITRIXINFO* info, std::string* e
         ins.wCarrierWave = KIT_GetU16(data + at + 54);
         if (at + 58 <= insEnd && at + 58 <= size)
         {
-            ins.iProgram = std::max(0, data[at + 56] - 1);
+            ins.iProgram = std::clamp(data[at + 56] - 1, 0, 127);
             ins.iDrumKey = data[at + 57] == 0 ? -1 : std::min(127, data[at + 57] - 1);
         }
         info->instruments.push_back(ins);
@@ -175,7 +175,7 @@ KITSONG KIT_RixToSong(const KITRIXINFO& info, int* warnings)
     int dropped = 0;
     KITSONG song;
     song.fRhythm = info.fRhythm;
-    song.nTicksPerBeat = info.nTicksPerBeat > 0 ? info.nTicksPerBeat : 35;
+    song.nTicksPerBeat = info.nTicksPerBeat >= 1 && info.nTicksPerBeat <= 1000 ? info.nTicksPerBeat : 35;
     song.instruments = info.instruments;
     for (KITINSTRUMENT& ins : song.instruments)
     {

@@ -408,7 +408,7 @@ static bool KIT_ParseLine(SONGPARSER& p, const std::string& line, std::string* e
         }
         KITINSTRUMENT ins;
         ins.strName = words[1];
-        for (size_t w = 2; w < words.size(); w++)
+        for (size_t w = 2; w < words.size(); w += 2)
         {
             if (w + 1 >= words.size() || !KIT_ParseInt(words[w + 1], 0, 127, &v) ||
                 (words[w] != "gm" && words[w] != "drum"))
@@ -417,7 +417,6 @@ static bool KIT_ParseLine(SONGPARSER& p, const std::string& line, std::string* e
                 return false;
             }
             (words[w] == "gm" ? ins.iProgram : ins.iDrumKey) = static_cast<int>(v);
-            w++;
         }
         p.instruments.push_back(ins);
         p.iLastInstrument = static_cast<int>(p.instruments.size()) - 1;
@@ -557,6 +556,11 @@ bool KIT_ParseSong(const std::string& text, const std::vector<KITINSTRUMENT>& li
         lEnd = p.lLengthSteps;
     }
     const DWORD tps = static_cast<DWORD>(p.nTicksPerStep);
+    if (static_cast<unsigned long long>(lEnd) * tps > kMaxSongTicks)
+    {
+        *error = "song longer than an hour";
+        return false;
+    }
     p.song.dwLength = static_cast<DWORD>(lEnd) * tps;
     if (p.song.dwLength == 0) p.song.dwLength = tps;
     // Keep only the instruments in use, in order of first use.
