@@ -185,12 +185,12 @@ TEST_F(CheckTest, BrokenCopiesAreCaught)
         {"item name beyond word.dat",
          [](const DEMOCOPY& d, std::string* file, int* chunk)
          {
-             // A store entry moved to an object number past the last word: drawn as nothing.
-             const size_t words = (d.File("word.dat").size() + 9) / 10;
-             ASSERT_LT(words, static_cast<size_t>(MAX_OBJECTS));
-             STORE s = d.Record<STORE>("data.mkf", 0);
-             s.rgwItems[0] = static_cast<WORD>(MAX_OBJECTS - 1);
-             d.SetRecord("data.mkf", 0, 0, s);
+             // Shortened so that the first item of store 0 has no name: drawn as nothing.
+             const WORD item = d.Record<STORE>("data.mkf", 0).rgwItems[0];
+             ASSERT_NE(item, 0);
+             KITBYTES words = d.File("word.dat");
+             words.resize(10 * static_cast<size_t>(item));
+             d.WriteFile("word.dat", words);
              *file = "data.mkf";
              *chunk = 0;
          },

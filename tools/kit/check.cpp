@@ -79,10 +79,9 @@ bool CHECK_TriggerOnly(WORD op)
 enum OPERANDKIND
 {
     kOpNone = 0,
-    kOpEntry,      // script entry of the same script (jump target); 0 = none or next
-    kOpScript,     // start of another trigger script
-    kOpAutoScript, // start of an auto script
-    kOpMessage,
+    kOpEntry,       // script entry of the same script (jump target); 0 = none or next
+    kOpScript,      // start of another trigger script
+    kOpAutoScript,  // start of an auto script
     kOpEventObject, // 0 / 0xFFFF = own object, above 0x9000 = minus 0x9000
     kOpEventObjectId,
     kOpScene,
@@ -625,8 +624,8 @@ void CHECK::CheckPalettes()
 
 void CHECK::CheckPictures()
 {
-    for (const char* lpszName : {"fbp.mkf", "mgo.mkf", "f.mkf", "fire.mkf", "abc.mkf", "map.mkf"})
-        if (Arc(lpszName).fPresent) CheckDecoding(lpszName);
+    for (const ARCHIVEINFO& info : g_rgArchives)
+        if (info.fYJ2 && Arc(info.lpszName).fPresent) CheckDecoding(info.lpszName);
 
     // Chunks read raw into fixed buffers: a larger one is not read at all.
     const struct
@@ -1569,7 +1568,6 @@ void CHECK::WalkScript(int start, SCRIPTMODE mode)
                                 Error("sss.mkf", 4, where + ": status " + CHECK_Num(w) + " is not below 9");
                             break;
                         case kOpNone:
-                        case kOpMessage:
                             break;
                     }
                 }
