@@ -211,6 +211,11 @@ TEST_F(VIDEO_SUITE, ResizeScalesToTheNewWindow)
     const SDL_Rect lit = Lit();
     EXPECT_NEAR(lit.x, 957, 1);
     EXPECT_NEAR(lit.y, 597, 1);
+    // The window stays resizable (the surface itself does not report that flag).
+    EXPECT_TRUE(VIDEO_GetModeFlagsForTest() & SDL_RESIZABLE);
+    VIDEO_Resize(700, 500);
+    EXPECT_EQ(gpScreenReal->w, 700);
+    EXPECT_TRUE(VIDEO_GetModeFlagsForTest() & SDL_RESIZABLE);
 }
 
 TEST_F(VIDEO_SUITE, ScreenshotTakesTheFirstFreeNumber)

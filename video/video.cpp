@@ -21,6 +21,10 @@ static WORD g_wInitialWidth = 0;
 static WORD g_wInitialHeight = 0;
 static WORD g_wShakeTime = 0;
 static WORD g_wShakeLevel = 0;
+// The flags the window mode was set with. The window surface does not report all of them (the
+// SDL 1.2 compatibility layer drops SDL_RESIZABLE), and a resize that kept only the reported
+// ones would leave a window that cannot be resized again.
+static Uint32 g_dwModeFlags = 0;
 
 static constexpr int kLogicalWidth = 320;
 static constexpr int kLogicalHeight = 200;
@@ -74,6 +78,11 @@ void VIDEO_SetDirectZoomForTest(BOOL fDirect)
 WORD VIDEO_GetShakeTimeForTest()
 {
     return g_wShakeTime;
+}
+
+Uint32 VIDEO_GetModeFlagsForTest()
+{
+    return g_dwModeFlags;
 }
 
 #if HOLTRA_SMOOTH_ZOOM
@@ -334,6 +343,7 @@ static bool VIDEO_SetMode(int w, int h, Uint32 flags)
     SDL_Surface* real = SDL_SetVideoMode(w, h, 24, flags);
     if (real == nullptr) return false;
     gpScreenReal = real;
+    g_dwModeFlags = flags | (real->flags & SDL_FULLSCREEN);
 #if HOLTRA_SMOOTH_ZOOM
     VIDEO_MakeZoom();
 #endif
@@ -354,11 +364,10 @@ INT VIDEO_Init(WORD wScreenWidth, WORD wScreenHeight, BOOL fFullScreen)
     g_wShakeTime = 0;
     g_wShakeLevel = 0;
 
-    gpScreenReal = SDL_SetVideoMode(wScreenWidth, wScreenHeight, 24,
-                                    SDL_HWSURFACE | SDL_RESIZABLE | (fFullScreen ? SDL_FULLSCREEN : 0));
-    if (gpScreenReal == nullptr)
-        gpScreenReal = SDL_SetVideoMode(640, 480, 24, fFullScreen ? SDL_FULLSCREEN : 0);
-    if (gpScreenReal == nullptr) return -1;
+    const Uint32 full = fFullScreen ? SDL_FULLSCREEN : 0;
+    if (!VIDEO_SetMode(wScreenWidth, wScreenHeight, SDL_HWSURFACE | SDL_RESIZABLE | full) &&
+        !VIDEO_SetMode(640, 480, full))
+        return -1;
 
     gpScreen = VIDEO_MakeSurface(8);
     gpScreenBak = VIDEO_MakeSurface(8);
@@ -427,7 +436,7 @@ static void VIDEO_ChangeMode(int w, int h, Uint32 flags, bool fFallback)
 {
     if (gpScreenReal == nullptr) return;
     const int oldW = gpScreenReal->w, oldH = gpScreenReal->h;
-    const Uint32 oldFlags = gpScreenReal->flags;
+    const Uint32 oldFlags = g_dwModeFlags;
     if (VIDEO_SetMode(w, h, flags) || (fFallback && VIDEO_SetMode(640, 480, 0)) ||
         VIDEO_SetMode(oldW, oldH, oldFlags))
     {
@@ -443,13 +452,13 @@ static void VIDEO_ChangeMode(int w, int h, Uint32 flags, bool fFallback)
 void VIDEO_Resize(INT w, INT h)
 {
     if (gpScreenReal == nullptr) return;
-    VIDEO_ChangeMode(w, h, gpScreenReal->flags, true);
+    VIDEO_ChangeMode(w, h, g_dwModeFlags, true);
 }
 
 void VIDEO_ToggleFullscreen()
 {
     if (gpScreenReal == nullptr) return;
-    Uint32 flags = gpScreenReal->flags;
+    Uint32 flags = g_dwModeFlags;
     int w = g_wInitialWidth, h = g_wInitialHeight;
     if (flags & SDL_FULLSCREEN)
     {

@@ -8,3 +8,5 @@
 void VIDEO_SetDirectZoomForTest(BOOL fDirect);
 
 WORD VIDEO_GetShakeTimeForTest();
+// The flags the current window mode was set with.
+Uint32 VIDEO_GetModeFlagsForTest();
