@@ -443,7 +443,9 @@ const KITBYTES* CHECK::Decoded(const std::string& name, int n)
     {
         Error(name, n,
               "decompressed size " + CHECK_Num(static_cast<DWORD>(header)) + " exceeds the " +
-                  CHECK_Num(cap) + " bytes the engine reads it into");
+                  CHECK_Num(cap) +
+                  (cap == kMaxSpriteSet ? " bytes a sprite set can address"
+                                        : " bytes the engine reads it into"));
         return nullptr;
     }
     KITBYTES out(static_cast<size_t>(header) + 1);
@@ -487,7 +489,7 @@ bool CHECK::CheckSpriteSet(const std::string& file, int chunk, const KITBYTES& s
         return true;
     }
     if (!fReport) return false;
-    const DWORD n = set.size() >= 2 ? QEL_SpriteGetNumFrames(padded.data()) + 1u : 0;
+    const DWORD n = set.size() >= 2 ? static_cast<WORD>(QEL_SpriteGetNumFrames(padded.data()) + 1) : 0;
     if (n == 0 || 2 * n > set.size())
     {
         Error(file, chunk,
@@ -1218,7 +1220,10 @@ void CHECK::RefTeam(const std::string& file, int chunk, const std::string& where
         fAny |= e != 0;
         RefEnemy("data.mkf", 2, "team " + CHECK_Num(i), e);
     }
-    if (!fAny) Error("data.mkf", 2, "team " + CHECK_Num(i) + " has no enemy before its end mark");
+    if (t.rgwEnemy[0] == 0xFFFF)
+        Error("data.mkf", 2, "team " + CHECK_Num(i) + " ends before its first slot");
+    else if (!fAny)
+        Warn("data.mkf", 2, "team " + CHECK_Num(i) + " holds no enemy");
 }
 
 void CHECK::CheckMagicRecord(int i)
