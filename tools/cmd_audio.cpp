@@ -315,7 +315,9 @@ int CMD_Wave(int argc, char** argv)
         if (!KIT_ReadFile(argv[1], &bytes, &error)) return CMD_Fail(error);
         if (!KIT_ParseSoundDefs(std::string(bytes.begin(), bytes.end()), &defs, &error))
             return CMD_Fail(std::string(argv[1]) + ": " + error);
-        const int n = atoi(argv[2]);
+        char* end = nullptr;
+        const long n = strtol(argv[2], &end, 10);
+        if (end == argv[2] || *end != '\0') return CMD_Fail(std::string("bad sound number ") + argv[2]);
         for (const KITSOUNDDEF& def : defs)
             if (def.iNumber == n)
             {
