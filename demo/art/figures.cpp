@@ -852,7 +852,8 @@ std::vector<ARTIMG> DrawEnemy(int iEnemy)
             }
         }
         Outline(img, C(kInk, 1));
-        out.push_back(img);
+        // Enemies stand at the upper left and face the party at the lower right.
+        out.push_back(e == kAbcWolf ? FlipH(img) : img);
     }
     return out;
 }

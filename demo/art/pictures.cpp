@@ -260,7 +260,7 @@ std::vector<ARTIMG> DrawBattleEffects()
             out.push_back(img);
         }
     // Casting effects 0-3, ten frames each: a ring of light rising around the caster.
-    const int ramps[kCastEffects] = {kFire, kSky, kGreen, kGold};
+    const int ramps[kCastEffects] = {kRed, kSky, kGreen, kGold};
     for (int k = 0; k < kCastEffects; k++)
         for (int i = 0; i < 10; i++)
         {
@@ -293,19 +293,30 @@ std::vector<ARTIMG> DrawMagic(int iEffect)
         switch (iEffect)
         {
             case kFireFlame:
-                img = ARTIMG(72, 80);
-                for (int s = 0; s < 14; s++)
-                {
-                    const double x = 36 + (Hash01(s, 0, 12) - 0.5) * 44 * (0.4 + t);
-                    const double h =
-                        (20 + 40 * Hash01(s, 1, 12)) * std::min(1.0, t * 1.6 + 0.2) * (i == n - 1 ? 0.5 : 1);
-                    const double w = 5 + 6 * Hash01(s, 2, 12);
-                    FillPolygon(img, {{x - w, 78}, {x + w, 78}, {x + (Hash01(s, i, 3) - 0.5) * 8, 78 - h}},
-                                C(kFire, 6));
-                    FillPolygon(img, {{x - w * 0.5, 78}, {x + w * 0.5, 78}, {x, 78 - h * 0.65}},
-                                C(kFire, 11));
-                }
+            {
+                // A pillar of flame: tongues with dark red edges, orange bodies and bright cores.
+                img = ARTIMG(80, 96);
+                const double grow = std::min(1.0, t * 1.8 + 0.15) * (i == n - 1 ? 0.55 : 1);
+                for (int layer = 0; layer < 3; layer++)
+                    for (int k = 0; k < 9; k++)
+                    {
+                        const double x = 40 + (Hash01(k, 0, 12) - 0.5) * 50 * (0.5 + t * 0.6);
+                        const double h = (30 + 50 * Hash01(k, 1, 12)) * grow * (1 - layer * 0.28);
+                        const double w = (7 + 6 * Hash01(k, 2, 12)) * (1 - layer * 0.3);
+                        const double sway = (Hash01(k, i, 3) - 0.5) * 10;
+                        FillPolygon(img,
+                                    {{x - w, 94},
+                                     {x - w * 0.6, 94 - h * 0.5},
+                                     {x + sway, 94 - h},
+                                     {x + w * 0.6, 94 - h * 0.45},
+                                     {x + w, 94}},
+                                    C(kFire, layer == 0   ? 5
+                                             : layer == 1 ? 8
+                                                          : 11));
+                    }
+                FillEllipse(img, 40, 92, 30 * grow + 4, 4, C(kFire, 15));
                 break;
+            }
             case kFireIce:
                 img = ARTIMG(72, 80);
                 for (int s = 0; s < 7; s++)
@@ -354,9 +365,10 @@ std::vector<ARTIMG> DrawMagic(int iEffect)
                 {
                     const double x = 6 + Hash01(s, 0, 31) * 44;
                     const double y = 70 - std::fmod(Hash01(s, 1, 31) * 50 + t * 60, 68);
-                    DrawLine(img, x - 2, y, x + 2, y, C(kGreen, 14));
-                    DrawLine(img, x, y - 2, x, y + 2, C(kGreen, 14));
-                    img.Put(static_cast<int>(x), static_cast<int>(y), C(kGrey, 15));
+                    const double r = 2 + (s % 3);
+                    DrawLine(img, x - r, y, x + r, y, C(kGreen, 13));
+                    DrawLine(img, x, y - r, x, y + r, C(kGreen, 13));
+                    FillEllipse(img, x + 0.5, y + 0.5, 1.2, 1.2, C(kGrey, 15));
                 }
                 break;
             case kFirePoison:
@@ -373,7 +385,7 @@ std::vector<ARTIMG> DrawMagic(int iEffect)
                 for (int s = 0; s < 5; s++)
                 {
                     const double x = 8 + s * 12, y = -10 + (t * 1.3 - s * 0.08) * 90;
-                    if (y > -10) ShadeEllipse(img, x, std::min(86.0, y), 6, 5, kStone, 4, 12);
+                    if (y > -10) ShadeEllipse(img, x, std::min(84.0, y), 9, 8, kStone, 3, 12);
                 }
                 break;
             case kFireHolyLight:
@@ -517,7 +529,7 @@ struct SCENERY
     bool moon;
     double sunY; // < 0: no sun
     bool lake;
-    int cloudRamp = kCream;
+    int cloudRamp = kGrey;
 };
 
 double Smooth(double t)
@@ -594,13 +606,15 @@ void Landscape(ARTIMG& img, const SCENERY& s, int horizon)
         for (int x = 0; x < img.w; x++)
         {
             const double n = height(x);
-            const double slope = height(x + 3) - height(x - 3);
+            auto broad = [&](double xx)
+            { return SmoothNoise(xx / (80.0 - layer * 20), layer * 3.0, s.seed + layer); };
+            const double slope = broad(x + 4) - broad(x - 4);
             const int top = static_cast<int>(base - n * amp);
             for (int y = std::max(0, top); y < water; y++)
             {
                 const double depth = (y - top) / 60.0;
-                double b =
-                    10.5 - layer * 3.2 - depth * 2 + std::clamp(slope * 40, -1.5, 1.5) + Bayer(x, y) * 0.9;
+                const double lit = std::tanh(slope * 25) * 1.6 * std::max(0.0, 1 - (y - top) / 28.0);
+                double b = 10.5 - layer * 3.2 - depth * 2 + lit + Bayer(x, y) * 0.9;
                 if (layer == 0 && y - top < 2 + n * 6 && n > 0.55) b = 14;
                 img.Put(x, y, C(s.mountainRamp, static_cast<int>(std::max(1.0, b))));
             }
@@ -716,11 +730,20 @@ ARTIMG MenuFrame(int ramp)
     return img;
 }
 
+// A recessed panel with a bevelled gold edge.
+void Plate(ARTIMG& img, int x, int y, int w, int h, int ramp, int b)
+{
+    FillRect(img, x, y, w, h, C(kGold, 6));
+    FillRect(img, x + 1, y + 1, w - 1, h - 1, C(kGold, 11));
+    FillRect(img, x + 1, y + 1, w - 2, h - 2, C(kGold, 8));
+    GradientRect(img, x + 2, y + 2, w - 4, h - 4, ramp, b + 1, b - 1);
+}
+
 // The title: a 320 x 400 landscape whose lower half is shown first, then the view pans up.
 ARTIMG TitleScenery()
 {
     ARTIMG img(320, 400);
-    Landscape(img, {kSky, kFire, 4, 12, kInk, 5, false, 226, true, kPink}, 300);
+    Landscape(img, {kViolet, kFire, 4, 12, kInk, 5, false, 226, true, kPink}, 300);
     return img;
 }
 
@@ -795,17 +818,48 @@ ARTIMG DrawBackground(int iFbp)
     switch (iFbp)
     {
         case kFbpStatus:
-            return MenuFrame(kWood);
+        {
+            // Labels down the left, the portrait in an arch, and an inset for each equipment slot.
+            ARTIMG img = MenuFrame(kWood);
+            Plate(img, 8, 4, 70, 190, kWood, 4);
+            for (int i = 0; i < 4; i++) DrawLine(img, 12, 51 + 22 * i, 72, 51 + 22 * i, C(kWood, 7));
+            for (int i = 0; i < 4; i++) DrawLine(img, 12, 135 + 20 * i, 72, 135 + 20 * i, C(kWood, 7));
+            for (double a = 0; a < 6.28; a += 0.02)
+                if (static_cast<int>(a * 50) % 3 == 0)
+                    img.Put(static_cast<int>(212 + std::cos(a) * 78),
+                            static_cast<int>(100 + std::sin(a) * 62), C(kGold, 9));
+            Plate(img, 106, 26, 72, 80, kInk, 3);
+            const int pos[6][2] = {{190, 0}, {248, 40}, {252, 102}, {202, 134}, {142, 142}, {82, 126}};
+            for (const auto& q : pos) Plate(img, q[0] - 3, std::max(4, q[1] - 3), 40, 36, kInk, 2);
+            return img;
+        }
         case kFbpEquip:
-            return MenuFrame(kInk);
+        {
+            ARTIMG img = MenuFrame(kInk);
+            Plate(img, 9, 8, 48, 44, kInk, 2);
+            for (int k = 0; k < 6; k++) Plate(img, 122, 7 + 22 * k, 112, 20, kWood, 4);
+            for (int k = 0; k < 5; k++) Plate(img, 238, 9 + 22 * k, 70, 18, kWood, 4);
+            return img;
+        }
         case kFbpOpeningMenu:
         {
             ARTIMG img(320, 200);
             Landscape(img, {kInk, kBlue, 2, 6, kInk, 17, true, -1, true, kInk}, 130);
-            // A darker band behind the menu labels.
-            for (int y = 88; y < 136; y++)
-                for (int x = 100; x < 220; x++)
-                    if (Bayer(x, y) < 0.5) img.Put(x, y, C(kInk, 1));
+            // A pine on a rock in the foreground frames the menu.
+            FillPolygon(img, {{0, 200}, {0, 150}, {30, 140}, {70, 160}, {90, 200}}, C(kInk, 1));
+            DrawLine(img, 36, 146, 46, 50, C(kInk, 1), 4);
+            for (int k = 0; k < 6; k++)
+            {
+                const double y = 58 + k * 15, w = 18 + k * 7, cx = 44 + (k % 2 ? 10 : -8);
+                FillPolygon(img,
+                            {{cx - w, y + 6},
+                             {cx - w * 0.4, y - 6},
+                             {cx + w * 0.5, y - 7},
+                             {cx + w, y + 5},
+                             {cx, y + 9}},
+                            C(kInk, 1));
+                DrawLine(img, cx - w * 0.4, y - 5, cx + w * 0.5, y - 6, C(kLeaf, 2));
+            }
             return img;
         }
         case kFbpTitleUpper:
@@ -838,23 +892,35 @@ std::vector<ARTIMG> DrawTitleSprites(int iMgo)
     std::vector<ARTIMG> out;
     if (iMgo == kMgoTitle)
     {
-        // The game's name as a vertical seal: 60 x 150, revealed row by row.
+        // The game's name, three characters meaning "a journey through the cloudy mountains",
+        // brushed on a vertical red seal: 60 x 150, revealed row by row.
+        typedef std::vector<ARTPT> STROKE;
+        static const std::vector<STROKE> glyphs[3] = {
+            {{{4, 3}, {12, 3}},
+             {{2, 7}, {14, 7}},
+             {{8.5, 7.5}, {3.5, 13.5}, {12.5, 12.5}},
+             {{10.5, 10}, {13, 13.5}}},
+            {{{8, 1.5}, {8, 13}}, {{3, 5.5}, {3, 13}}, {{13, 5.5}, {13, 13}}, {{3, 13}, {13, 13}}},
+            {{{5.5, 1}, {2, 5}},
+             {{6, 5.5}, {2, 9.5}},
+             {{4.2, 7.5}, {4.2, 15}},
+             {{8, 3}, {14.5, 3}},
+             {{7.5, 7}, {15, 7}},
+             {{12, 7}, {12, 14}, {9.5, 15}}},
+        };
         ARTIMG img(60, 150);
-        FillRect(img, 4, 0, 52, 150, C(kRed, 6));
-        FillRect(img, 6, 2, 48, 146, C(kRed, 9));
-        for (int k = 0; k < 4; k++)
-        {
-            // Four brush-stroke glyphs of our own.
-            const int y0 = 8 + k * 35;
-            const int c = C(kCream, 15);
-            DrawLine(img, 14, y0 + 4, 46, y0 + 2, c, 3);
-            DrawLine(img, 30, y0, 30 + (k % 2 ? -8 : 8), y0 + 28, c, 3);
-            DrawLine(img, 16 + k * 2, y0 + 14, 44, y0 + 16 + k, c, 2.5);
-            if (k % 2)
-                DrawLine(img, 20, y0 + 24, 40, y0 + 28, c, 2.5);
-            else
-                FillEllipse(img, 40, y0 + 24, 3, 3, c);
-        }
+        FillRect(img, 3, 0, 54, 150, C(kRed, 5));
+        FillRect(img, 5, 2, 50, 146, C(kRed, 8));
+        GradientRect(img, 7, 4, 46, 142, kRed, 10, 7);
+        for (int g = 0; g < 3; g++)
+            for (int pass = 0; pass < 2; pass++)
+                for (const STROKE& st : glyphs[g])
+                    for (size_t k = 0; k + 1 < st.size(); k++)
+                    {
+                        const double ox = 7 + pass, oy = 5 + g * 47 + pass;
+                        DrawLine(img, ox + st[k].x * 2.9, oy + st[k].y * 2.9, ox + st[k + 1].x * 2.9,
+                                 oy + st[k + 1].y * 2.9, pass == 0 ? C(kRed, 3) : C(kCream, 15), 3.6);
+                    }
         Outline(img, C(kInk, 1));
         out.push_back(img);
         return out;
