@@ -84,7 +84,9 @@ int main(int argc, char** argv)
         const auto it = reporter.m_times.find(name);
         return it == reporter.m_times.end() ? 0.0 : it->second;
     };
-    printf("\n%-10s %16s %18s %18s\n", "window", "partial/whole", "whole fast/plain", "partial fast/plain");
+    printf("\n%-10s %16s", "window", "partial/whole");
+    if (HOLTRA_SMOOTH_ZOOM) printf(" %18s %18s", "whole fast/plain", "partial fast/plain");
+    printf("\n");
     for (int s = 0; s < 3; s++)
     {
         const double whole = t(s, 0, 0), part = t(s, 1, 0);
