@@ -254,11 +254,11 @@ void StampHouse(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked, int fx, in
     const int du = a / 2;
     const ISO iso{static_cast<double>(fx - 16 * (du - b)), static_cast<double>(fy - 8 * (du + b + 1))};
     // A working copy limited to the house's box keeps the base marking cheap.
-    const int bx = static_cast<int>(iso.ox) - 16 * b - 24, by = static_cast<int>(iso.oy) - 90;
-    const int bw = 16 * (a + b) + 48, bh = 8 * (a + b) + 100;
+    const int bx = static_cast<int>(iso.ox) - 16 * b - 24, by = static_cast<int>(iso.oy) - 110;
+    const int bw = 16 * (a + b) + 48, bh = 8 * (a + b) + 120;
     ARTIMG img(bw, bh);
     ISO l{iso.ox - bx, iso.oy - by};
-    const double wall = 30, ridge = 24, o = 0.35;
+    const double wall = 42, ridge = 30, o = 0.35;
     auto poly = [&](std::initializer_list<ARTPT> p, int c) { FillPolygon(img, std::vector<ARTPT>(p), c); };
 
     // North roof slope (seen above the ridge), then the walls, then the south slope in front.
@@ -280,19 +280,19 @@ void StampHouse(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked, int fx, in
     DrawLine(img, l.P(0, b, wall).x, l.P(0, b, wall).y, l.P(a, b, wall).x, l.P(a, b, wall).y, C(kWood, 4), 2);
     // Door and windows.
     const double d0 = du + 0.2, d1 = du + 0.8;
-    poly({l.P(d0, b, 0), l.P(d1, b, 0), l.P(d1, b, 21), l.P(d0, b, 21)}, C(kWood, 4));
-    poly({l.P(d0 + 0.08, b, 0), l.P(d1 - 0.08, b, 0), l.P(d1 - 0.08, b, 19), l.P(d0 + 0.08, b, 19)},
+    poly({l.P(d0, b, 0), l.P(d1, b, 0), l.P(d1, b, 29), l.P(d0, b, 29)}, C(kWood, 4));
+    poly({l.P(d0 + 0.08, b, 0), l.P(d1 - 0.08, b, 0), l.P(d1 - 0.08, b, 27), l.P(d0 + 0.08, b, 27)},
          shop ? C(kWood, 7) : C(kWood, 6));
     for (double u : {0.5, a - 0.7})
         if (u + 0.5 < d0 || u > d1)
         {
-            poly({l.P(u, b, 10), l.P(u + 0.45, b, 10), l.P(u + 0.45, b, 22), l.P(u, b, 22)}, C(kWood, 4));
-            poly({l.P(u + 0.07, b, 11.5), l.P(u + 0.38, b, 11.5), l.P(u + 0.38, b, 20.5),
-                  l.P(u + 0.07, b, 20.5)},
+            poly({l.P(u, b, 15), l.P(u + 0.45, b, 15), l.P(u + 0.45, b, 31), l.P(u, b, 31)}, C(kWood, 4));
+            poly({l.P(u + 0.07, b, 16.5), l.P(u + 0.38, b, 16.5), l.P(u + 0.38, b, 29.5),
+                  l.P(u + 0.07, b, 29.5)},
                  C(kFire, 9));
         }
-    poly({l.P(a, 0.8, 10), l.P(a, 1.3, 10), l.P(a, 1.3, 22), l.P(a, 0.8, 22)}, C(kWood, 3));
-    poly({l.P(a, 0.87, 11.5), l.P(a, 1.23, 11.5), l.P(a, 1.23, 20.5), l.P(a, 0.87, 20.5)}, C(kFire, 6));
+    poly({l.P(a, 0.8, 15), l.P(a, 1.3, 15), l.P(a, 1.3, 31), l.P(a, 0.8, 31)}, C(kWood, 3));
+    poly({l.P(a, 0.87, 16.5), l.P(a, 1.23, 16.5), l.P(a, 1.23, 29.5), l.P(a, 0.87, 29.5)}, C(kFire, 6));
     // South roof slope with tile courses.
     const ARTPT r0 = l.P(-o, b / 2.0, wall + ridge), r1 = l.P(a + o, b / 2.0, wall + ridge);
     const ARTPT e0 = l.P(-o, b + o, wall - 4), e1 = l.P(a + o, b + o, wall - 4);
