@@ -1384,6 +1384,12 @@ void CHECK::CheckTables()
         const std::string who = "event object " + CHECK_Num(i + 1);
         RefScript("sss.mkf", 0, who + " trigger script", e.wTriggerScript, kModeTrigger);
         RefScript("sss.mkf", 0, who + " auto script", e.wAutoScript, kModeAuto);
+        // Searching probes cell reference points (32x + 16h, 16y + 8h) only.
+        const bool fOnCell = e.x % 16 == 0 && e.y % 8 == 0 && (e.x / 16) % 2 == (e.y / 8) % 2;
+        if (e.wTriggerMode >= kTriggerSearchNear && e.wTriggerMode <= kTriggerSearchFar && !fOnCell)
+            Warn("sss.mkf", 0,
+                 who + " at (" + CHECK_Num(e.x) + ", " + CHECK_Num(e.y) +
+                     ") is off the cell reference points searching probes");
         if (e.wTriggerMode > kTriggerTouchFarthest)
             Warn("sss.mkf", 0, who + ": trigger mode " + CHECK_Num(e.wTriggerMode) + " is not 0 to 8");
         if (e.wSpriteNum != 0)
