@@ -635,11 +635,20 @@ void Landscape(ARTIMG& img, const SCENERY& s, int horizon)
         }
 }
 
-void Silhouette(ARTIMG& img, double x, double y, double s, int c)
+void Silhouette(ARTIMG& img, double x, double y, double s, int c, int kind = 0)
 {
-    // A person seen from behind, as on the ending pictures.
-    FillEllipse(img, x, y - 30 * s, 5 * s, 5.5 * s, c);
-    FillPolygon(img, {{x - 6 * s, y - 24 * s}, {x + 6 * s, y - 24 * s}, {x + 9 * s, y}, {x - 9 * s, y}}, c);
+    // A person seen from behind on a ridge: head with a knot, shoulders, a robe flaring down.
+    FillEllipse(img, x, y - 31 * s, 4.5 * s, 5 * s, c);
+    FillEllipse(img, x + (kind == 1 ? 2 : 0) * s, y - 37 * s, 2.2 * s, 2 * s, c);
+    if (kind == 1)
+        FillPolygon(img,
+                    {{x - 4 * s, y - 32 * s},
+                     {x + 5 * s, y - 32 * s},
+                     {x + 6 * s, y - 18 * s},
+                     {x - 5 * s, y - 18 * s}},
+                    c);
+    FillPolygon(img, {{x - 7 * s, y - 25 * s}, {x + 7 * s, y - 25 * s}, {x + 10 * s, y}, {x - 10 * s, y}}, c);
+    if (kind == 2) DrawLine(img, x + 9 * s, y, x + 12 * s, y - 40 * s, c, 1.2 * s);
 }
 
 ARTIMG Battlefield(int kind)
@@ -751,13 +760,28 @@ ARTIMG EndingPicture(int n)
 {
     ARTIMG img(320, 200);
     const int k = n - kFbpFirstEnding;
-    SCENERY s{kSky, kSky, 5.0 + (k % 4), 12, (k % 3 == 0) ? kInk : kLeaf, 80 + k, k % 5 == 0, -1, k % 2 == 0};
-    if (k % 4 == 1) s.sky1 = kFire, s.sunY = 130;
-    Landscape(img, s, 120 + (k % 3) * 10);
-    // A few figures on a ridge: the party on its way home.
-    const int people = 1 + k % 3;
-    for (int p = 0; p < people; p++)
-        Silhouette(img, 90 + p * 28 + k * 5 % 60, 190, 1.6 - p * 0.15, C(kInk, 1));
+    SCENERY sc{kSky,       kSky, 5.0 + (k % 4), 12, (k % 3 == 0) ? kInk : kLeaf, 80 + k,
+               k % 5 == 0, -1,   k % 2 == 0};
+    if (k % 4 == 1) sc.sky1 = kFire, sc.sunY = 110, sc.cloudRamp = kPink;
+    const int people = k % 4 == 3 ? 0 : 1 + k % 3;
+    if (people) sc.lake = false;
+    Landscape(img, sc, 120 + (k % 3) * 10);
+    if (people)
+    {
+        // A near ridge with the party on it, on their way home.
+        for (int x = 0; x < 320; x++)
+        {
+            const int top = static_cast<int>(168 + (SmoothNoise(x / 70.0, 0.5, 90 + k) - 0.5) * 30);
+            for (int y = top; y < 200; y++) img.Put(x, y, C(kInk, 1 + (y - top < 2 ? 1 : 0)));
+        }
+        const double x0 = 70 + (k * 37) % 140;
+        for (int p = 0; p < people; p++)
+        {
+            const double x = x0 + p * 30;
+            const int top = static_cast<int>(168 + (SmoothNoise(x / 70.0, 0.5, 90 + k) - 0.5) * 30);
+            Silhouette(img, x, top + 2, 1.3 - p * 0.08, C(kInk, 1), p);
+        }
+    }
     if (k % 3 == 2)
         for (int b = 0; b < 5; b++)
         {
@@ -1010,19 +1034,39 @@ ARTIMG DrawMovieFrame(int iMovie, int iFrame)
     }
     if (iMovie == kRngStory)
     {
+        // Dawn: the sky warms, the sun climbs over the ridges, and cranes cross the light.
         const double t = static_cast<double>(iFrame) / (kRngStoryFrames - 1);
-        Landscape(
-            img,
-            {kInk, t < 0.4 ? kViolet : kFire, 2 + 5 * t, 6 + 6 * t, kInk, 41, t < 0.3, 190 - 110 * t, true},
-            130);
+        SCENERY sc{t < 0.5 ? kInk : kSky,
+                   t < 0.3 ? kViolet : kFire,
+                   2 + 6 * t,
+                   5 + 8 * t,
+                   kInk,
+                   41,
+                   t < 0.25,
+                   200 - 150 * t,
+                   true,
+                   t < 0.3 ? kInk : kPink};
+        Landscape(img, sc, 130);
+        if (iFrame >= 70)
+        {
+            const std::vector<ARTIMG> cranes = DrawTitleSprites(kMgoCranes);
+            for (int b = 0; b < 4; b++)
+                Blit(img, cranes[(iFrame / 2 + b * 3) % 8], 330 - (iFrame - 70) * 4 + b * 26,
+                     30 + b * 10 + (b % 2) * 6);
+        }
         return img;
     }
     // Ending movies: 11 the party walking at sunset, 10 cranes over the lake at dawn.
     const double t = static_cast<double>(iFrame) / (kRngEndingFrames - 1);
     if (iMovie == kRngEndingB)
     {
-        Landscape(img, {kSky, kFire, 6, 12, kWood, 61, false, 100 + 20 * t, false, kPink}, 150);
-        for (int p = 0; p < 3; p++) Silhouette(img, 60 + p * 24 + t * 120, 196, 1.5, C(kInk, 1));
+        Landscape(img, {kViolet, kFire, 5, 12, kInk, 61, false, 96 + 24 * t, false, kPink}, 150);
+        for (int x = 0; x < 320; x++)
+            for (int y = 176 + static_cast<int>(std::sin(x / 50.0) * 4); y < 200; y++)
+                img.Put(x, y, C(kInk, 1));
+        for (int p = 0; p < 3; p++)
+            Silhouette(img, 60 + p * 26 + t * 120, 178 + std::sin((60 + p * 26 + t * 120) / 50.0) * 4, 1.3,
+                       C(kInk, 1), p);
         return img;
     }
     Landscape(img, {kBlue, kSky, 4, 11, kInk, 62, false, -1, true}, 120);
