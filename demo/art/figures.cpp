@@ -868,12 +868,23 @@ std::vector<ARTIMG> DrawSummon()
         ARTIMG img(160, 120);
         const double flap = std::sin(k * 1.2) * 30;
         const double cx = 80, cy = 70 - k * 2;
-        FillPolygon(img, {{cx, cy}, {cx - 75, cy - 20 - flap}, {cx - 55, cy + 5}, {cx - 30, cy + 12}},
-                    C(kGrey, 14));
-        FillPolygon(img, {{cx, cy}, {cx + 75, cy - 20 - flap}, {cx + 55, cy + 5}, {cx + 30, cy + 12}},
-                    C(kGrey, 12));
-        DrawLine(img, cx - 75, cy - 20 - flap, cx - 55, cy + 5, C(kInk, 2), 3);
-        DrawLine(img, cx + 75, cy - 20 - flap, cx + 55, cy + 5, C(kInk, 2), 3);
+        // Each wing a fan of feathers, the long outer ones tipped black.
+        for (int side = -1; side <= 1; side += 2)
+            for (int f = 0; f < 8; f++)
+            {
+                const double u = f / 7.0;
+                const double tipX = cx + side * (28 + 50 * u),
+                             tipY = cy - 12 - flap * (0.4 + 0.6 * u) + (1 - u) * 26;
+                const double rootX = cx + side * (6 + 20 * u), rootY = cy + 2 - flap * 0.2 * u;
+                const double nx = (tipY - rootY) * 0.2, ny = -(tipX - rootX) * 0.2;
+                FillPolygon(img, {{rootX - nx, rootY - ny}, {tipX, tipY}, {rootX + nx, rootY + ny}},
+                            C(kGrey, side < 0 ? 14 - f % 2 : 12 - f % 2));
+                if (f >= 5)
+                {
+                    const double mx = rootX + (tipX - rootX) * 0.72, my = rootY + (tipY - rootY) * 0.72;
+                    DrawLine(img, mx, my, tipX, tipY, C(kInk, 2), 2.2);
+                }
+            }
         ShadeEllipse(img, cx, cy + 8, 14, 20, kGrey, 10, 15);
         DrawLine(img, cx, cy - 8, cx - 6, cy - 34, C(kGrey, 14), 5);
         ShadeEllipse(img, cx - 7, cy - 38, 6, 5, kGrey, 11, 15);
