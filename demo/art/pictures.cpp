@@ -630,6 +630,11 @@ void Landscape(ARTIMG& img, const SCENERY& s, int horizon)
                 int c = img.Get(std::clamp(x + shift, 0, img.w - 1), mirror);
                 c = C(c >> 4, (c & 15) - 3);
                 if (Hash01(x / 10, y, s.seed) > 0.97 && (y & 1)) c = C(kSky, 10);
+                // The sun's path of glitter on the water.
+                const double half = 8 + (y - water) * 0.35;
+                if (s.sunY >= 0 && std::fabs(x - 210) < half &&
+                    Hash01(x / 4, y, s.seed + 5) > 0.55 + std::fabs(x - 210) / half * 0.4)
+                    c = C(kFire, 10 + (y & 1));
                 img.Put(x, y, c);
             }
         }
