@@ -5,6 +5,9 @@ set -u
 program=$1
 data=$2
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run not installed"; exit 77; }
+# The desktop libraries that SDL loads and unloads at run time leave allocations the leak checker
+# cannot attribute; leaks are checked by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 err=$(mktemp)
 cd "$data" || exit 1
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \

@@ -62,7 +62,8 @@ static std::vector<Uint8> g_rgLine[2];
 #if defined(__SANITIZE_ADDRESS__) || defined(VIDEO_LEAK_CHECKED)
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libSDL2-2.0.so\n";
+    // The desktop libraries below SDL keep caches for the life of the process.
+    return "leak:libSDL2-2.0.so\nleak:libdbus-1.so\nleak:libX11.so\n";
 }
 #endif
 
