@@ -27,6 +27,7 @@ enum TERRAIN
     kPaving,
     kCanopy,
     kFloor, // forest floor
+    kField, // tilled rows
     kTerrainCount
 };
 
@@ -95,6 +96,13 @@ int TerrainColour(int t, int tx, int ty, int var, double s, double u)
             if (n > 0.93) return C(kWood, 6);
             if (n > 0.85) return C(kLeaf, 6);
             return C(kGreen, 5 + (n > 0.5 ? 1 : 0));
+        case kField:
+        {
+            // Ridges along the diamond's own axis, so rows run on from tile to tile.
+            const double f = std::fmod(s * 4 + 8, 1.0);
+            if (f < 0.3) return C(kGreen, 8 + (n > 0.5 ? 2 : 0) - (u * 4 - std::floor(u * 4) < 0.15 ? 3 : 0));
+            return C(kWood, f < 0.45 ? 5 : 7 + (n > 0.7 ? 1 : 0));
+        }
     }
     return kBlack;
 }
@@ -436,6 +444,32 @@ void StampRock(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked, int rx, int
     SetBlocked(blocked, rx, ry);
 }
 
+// A stone well with a little roof, standing on cell reference point (rx, ry).
+void StampWell(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked, int rx, int ry)
+{
+    ARTIMG img(34, 50);
+    FillRect(img, 3, 30, 28, 12, C(kStone, 8));
+    FillRect(img, 3, 30, 9, 12, C(kStone, 11));
+    FillRect(img, 24, 30, 7, 12, C(kStone, 6));
+    FillEllipse(img, 17, 42, 14, 5, C(kStone, 7));
+    for (int x = 5; x < 30; x += 6) DrawLine(img, x, 32, x, 41, C(kStone, 5));
+    FillEllipse(img, 17, 30, 14, 5, C(kStone, 12));
+    FillEllipse(img, 17, 30, 10, 3.2, C(kBlue, 3));
+    FillRect(img, 5, 12, 3, 19, C(kWood, 6));
+    FillRect(img, 26, 12, 3, 19, C(kWood, 5));
+    DrawLine(img, 6, 16, 28, 16, C(kWood, 7), 2);
+    DrawLine(img, 17, 16, 17, 26, C(kStone, 9));
+    FillRect(img, 15, 25, 5, 4, C(kWood, 8));
+    FillPolygon(img, {{1, 14}, {17, 2}, {33, 14}, {29, 16}, {17, 7}, {5, 16}}, C(kClay, 8));
+    DrawLine(img, 1, 14, 17, 2, C(kClay, 11), 1.5);
+    Outline(img, C(kInk, 1));
+    const int x0 = rx - img.w / 2, y0 = ry + 6 - img.h;
+    for (int y = 0; y < img.h; y++)
+        for (int x = 0; x < img.w; x++)
+            if (img.Get(x, y) >= 0) top.Put(x0 + x, y0 + y, img.Get(x, y)), base.Put(x0 + x, y0 + y, ry + 6);
+    SetBlocked(blocked, rx, ry);
+}
+
 // ---- the two maps.
 
 double Wobble(double v, int seed, double amp)
@@ -457,6 +491,9 @@ int VillageTerrain(double X, double Y)
     const double qx = (X - 320) / 60, qy = (Y - 430) / 30;
     if (qx * qx + qy * qy < 1.0) return kPaving;
     if (road) return kDirt;
+    // A vegetable plot west of the road, laid out along the grid's diagonals.
+    const double gu = (X / 16 + Y / 8) / 2, gv = (-X / 16 + Y / 8) / 2;
+    if (gu > 35.5 && gu < 40 && gv > 23 && gv < 27) return kField;
     return kGrass;
 }
 
@@ -468,6 +505,7 @@ void VillageStamps(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked)
     StampHouse(top, base, blocked, village::kElder.PixelX(), village::kElder.PixelY(), 4, 3, kClay, false);
     StampHouse(top, base, blocked, village::kMerchant.PixelX(), village::kMerchant.PixelY(), 4, 3, kBlue,
                true);
+    StampWell(top, base, blocked, 288, 432);
     StampTree(top, base, blocked, 608, 400, 0);
     StampTree(top, base, blocked, 128, 464, 1);
     StampRock(top, base, blocked, 624, 528, 1);
