@@ -539,19 +539,51 @@ int ForestTerrain(double X, double Y)
     return kFloor;
 }
 
+int ForestTerrain(double X, double Y);
+
 void ForestStamps(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked)
 {
-    StampTree(top, base, blocked, 256, 176, 1);
-    StampTree(top, base, blocked, 400, 240, 1);
-    StampTree(top, base, blocked, 224, 320, 0);
-    StampTree(top, base, blocked, 416, 392, 1);
-    StampRock(top, base, blocked, 256, 432, 1);
-    StampTree(top, base, blocked, 512, 512, 1);
-    StampTree(top, base, blocked, 224, 560, 0);
-    StampRock(top, base, blocked, 416, 616, 0);
+    struct STAMP
+    {
+        int rx, ry, kind; // kind: 0, 1 trees, 2, 3 rocks, 4 pillar
+    };
+    std::vector<STAMP> stamps = {{256, 176, 1}, {400, 240, 1}, {224, 320, 0}, {416, 392, 1}, {256, 432, 3},
+                                 {512, 512, 1}, {224, 560, 0}, {416, 616, 2}, {320, 776, 4}};
     for (int k = 0; k < 5; k++)
-        if (k != 2) StampRock(top, base, blocked, 224 + 48 * k, 744 + (k & 1) * 8, 2);
-    StampRock(top, base, blocked, 320, 776, 2);
+        if (k != 2) stamps.push_back({224 + 48 * k, 744 + (k & 1) * 8, 4});
+    // Trees along the edge of the woods, clear of the paths, the other stamps and every place
+    // the story uses.
+    const ARTCELL keep[] = {forest::kArrive, forest::kExitNorth, forest::kSlime1,   forest::kSlime2,
+                            forest::kChest,  forest::kCampfire,  forest::kBossSpot, forest::kSparkle};
+    const size_t fixed = stamps.size();
+    for (int y = 8; y < 100; y += 2)
+        for (int x = 2; x < 24; x += 2)
+        {
+            const int h = (y / 2) & 1;
+            const int rx = 32 * x + 16 * h, ry = 16 * y + 8 * h;
+            if (Hash01(x, y, 99) > 0.5) continue;
+            bool ok = true;
+            for (const auto& [dx, dy] : {std::pair{0, 0}, {32, 0}, {-32, 0}, {0, 16}, {0, -16}})
+                ok &= ForestTerrain(rx + dx, ry + dy) == kFloor;
+            bool edge = false;
+            for (int d = -48; d <= 48; d += 48)
+                edge |= ForestTerrain(rx + d, ry - 32) == kCanopy || ForestTerrain(rx + d * 2, ry) == kCanopy;
+            for (const ARTCELL& c : keep)
+                ok &= std::abs(c.PixelX() - rx) + 2 * std::abs(c.PixelY() - ry) > 72;
+            for (size_t i = 0; i < stamps.size(); i++)
+                ok &= std::abs(stamps[i].rx - rx) + 2 * std::abs(stamps[i].ry - ry) > (i < fixed ? 64 : 40);
+            if (ok && edge) stamps.push_back({rx, ry, Hash01(x, y, 98) < 0.6 ? 1 : 0});
+        }
+    // Back to front, so nearer objects are drawn over farther ones.
+    std::stable_sort(stamps.begin(), stamps.end(),
+                     [](const STAMP& a, const STAMP& b) { return a.ry < b.ry; });
+    for (const STAMP& st : stamps)
+    {
+        if (st.kind < 2)
+            StampTree(top, base, blocked, st.rx, st.ry, st.kind);
+        else
+            StampRock(top, base, blocked, st.rx, st.ry, st.kind == 4 ? 2 : st.kind - 2);
+    }
 }
 } // namespace
 
