@@ -1,9 +1,8 @@
 #include "demo/art/canvas.h"
 
 #include <algorithm>
+#include "tools/kit/png.h"
 #include "tools/kit/rle.h"
-
-#include <png.h>
 
 namespace art
 {
@@ -201,35 +200,22 @@ KITBYTES ToFBP(const ARTIMG& img)
 bool WritePNG(const std::string& path, const ARTIMG& img, int iPalette, bool fNight)
 {
     const KITBYTES pal = BuildPalette(iPalette);
-    FILE* fp = fopen(path.c_str(), "wb");
-    if (fp == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)))
+    SDL_Color colours[256];
+    const size_t base = fNight ? 768 : 0;
+    for (int i = 0; i < 256; i++)
+        colours[i] = {static_cast<Uint8>(pal[base + 3 * i] * 4),
+                      static_cast<Uint8>(pal[base + 3 * i + 1] * 4),
+                      static_cast<Uint8>(pal[base + 3 * i + 2] * 4), 255};
+    KITIMAGE k;
+    k.iWidth = img.w;
+    k.iHeight = img.h;
+    for (int c : img.px)
     {
-        png_destroy_write_struct(&png, &info);
-        fclose(fp);
-        return false;
+        k.pixels.push_back(static_cast<BYTE>(c < 0 ? 0 : c));
+        k.opaque.push_back(c >= 0);
     }
-    png_init_io(png, fp);
-    png_set_IHDR(png, info, img.w, img.h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<BYTE> row(img.w * 3);
-    const size_t base = (fNight && pal.size() >= 1536) ? 768 : 0;
-    for (int y = 0; y < img.h; y++)
-    {
-        for (int x = 0; x < img.w; x++)
-        {
-            const int c = img.Get(x, y);
-            for (int k = 0; k < 3; k++)
-                row[3 * x + k] = c < 0 ? (k == 1 ? 160 : 255) : static_cast<BYTE>(pal[base + 3 * c + k] * 4);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    fclose(fp);
-    return true;
+    KITPNG png;
+    std::string error;
+    return KIT_ImageToPNG(k, colours, &png, &error) && KIT_WritePNG(path, png, &error);
 }
 } // namespace art
