@@ -830,23 +830,42 @@ std::vector<ARTIMG> DrawEnemy(int iEnemy)
             }
             default:
             {
-                // The stone guardian: a hulking figure of stacked blocks with glowing eyes.
+                // The stone guardian: a hulking figure of mossy blocks with glowing eyes and a rune.
                 img = ARTIMG(96, 100);
                 const double bob = std::sin(ph) * 1.5;
                 const double arm = attack ? -14 : (magic ? -24 : 0);
-                FillRect(img, 28, 72, 14, 26, C(kStone, 6));
-                FillRect(img, 54, 72, 14, 26, C(kStone, 5));
-                FillRect(img, 24, static_cast<int>(34 + bob), 48, 42, C(kStone, 8));
-                FillRect(img, 24, static_cast<int>(34 + bob), 16, 42, C(kStone, 10));
-                for (int y = 40; y < 76; y += 9) DrawLine(img, 24, y + bob, 71, y + bob, C(kStone, 5));
-                FillRect(img, 34, static_cast<int>(14 + bob), 28, 22, C(kStone, 9));
-                FillRect(img, 34, static_cast<int>(14 + bob), 10, 22, C(kStone, 11));
-                FillRect(img, 39, static_cast<int>(22 + bob), 6, 4, C(magic ? kSky : kFire, 12));
-                FillRect(img, 52, static_cast<int>(22 + bob), 6, 4, C(magic ? kSky : kFire, 12));
-                FillRect(img, 8, static_cast<int>(38 + bob + arm), 14, 36, C(kStone, 9));
-                FillRect(img, 74, static_cast<int>(38 + bob + arm * 0.5), 14, 36, C(kStone, 6));
-                FillRect(img, 4, static_cast<int>(68 + bob + arm), 20, 12, C(kStone, 10));
-                FillRect(img, 40, static_cast<int>(52 + bob), 16, 10, C(kLeaf, 6));
+                auto block = [&](double x, double y, double w, double h, int b)
+                {
+                    const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+                    FillRect(img, ix, iy, static_cast<int>(w), static_cast<int>(h), C(kStone, b));
+                    FillRect(img, ix, iy, static_cast<int>(w), 2, C(kStone, b + 3));
+                    FillRect(img, ix, iy, 2, static_cast<int>(h), C(kStone, b + 2));
+                    FillRect(img, ix + static_cast<int>(w) - 2, iy, 2, static_cast<int>(h), C(kStone, b - 2));
+                    FillRect(img, ix, iy + static_cast<int>(h) - 2, static_cast<int>(w), 2, C(kStone, b - 3));
+                };
+                block(28, 74, 15, 24, 6);
+                block(53, 74, 15, 24, 5);
+                block(22, 34 + bob, 52, 42, 8);
+                block(34, 12 + bob, 28, 24, 9);
+                block(6, 38 + bob + arm, 16, 34, 8);
+                block(74, 38 + bob + arm * 0.5, 16, 34, 6);
+                block(3, 68 + bob + arm, 22, 13, 9);
+                block(72, 68 + bob + arm * 0.5, 20, 13, 7);
+                // Cracks, moss and the glowing eyes and rune.
+                DrawLine(img, 30, 40 + bob, 38, 56 + bob, C(kStone, 4));
+                DrawLine(img, 38, 56 + bob, 34, 66 + bob, C(kStone, 4));
+                DrawLine(img, 66, 44 + bob, 60, 52 + bob, C(kStone, 4));
+                for (int m = 0; m < 14; m++)
+                    FillEllipse(img, 24 + Hash01(m, 0, 61) * 48, 34 + bob + Hash01(m, 1, 61) * 6, 2.5, 1.8,
+                                C(kLeaf, 6 + m % 3));
+                for (int m = 0; m < 6; m++) FillEllipse(img, 36 + m * 5, 12 + bob, 2.5, 1.5, C(kLeaf, 7));
+                const int glow = magic ? kSky : kFire;
+                FillRect(img, 39, static_cast<int>(22 + bob), 6, 4, C(glow, 12));
+                FillRect(img, 52, static_cast<int>(22 + bob), 6, 4, C(glow, 12));
+                for (double t = 0; t < 6.28; t += 0.05)
+                    img.Put(static_cast<int>(48 + std::cos(t) * 7),
+                            static_cast<int>(54 + bob + std::sin(t) * 7), C(glow, 11));
+                FillEllipse(img, 48, 54 + bob, 2.5, 2.5, C(glow, 13));
                 if (magic) ShadeEllipse(img, 48, 6, 6, 6, kSky, 9, 15);
                 break;
             }
