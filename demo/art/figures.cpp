@@ -531,7 +531,7 @@ std::vector<ARTIMG> DrawBattler(int iChunk)
     std::vector<ARTIMG> out;
     for (int frame = 0; frame < kFBattleFrames; frame++)
     {
-        ARTIMG img(56, 64);
+        ARTIMG img(80, 64);
         POSE p;
         p.legF = 0.25, p.legB = -0.2, p.armF = 0.5, p.armB = -0.2, p.weapon = 0.5;
         double ox = 30;
@@ -559,7 +559,7 @@ std::vector<ARTIMG> DrawBattler(int iChunk)
                 p.lean = 0.45, p.legF = 0.7, p.legB = -0.6, p.armF = 0.2, p.weapon = -0.4, ox = 26;
                 break;
             case 9:
-                p.lean = 0.3, p.legF = 0.6, p.legB = -0.5, p.armF = 1.8, p.weapon = 1.9, ox = 26;
+                p.lean = 0.3, p.legF = 0.6, p.legB = -0.5, p.armF = 1.5, p.weapon = 1.3, ox = 26;
                 break; // strike
             case 10:
                 p.crouch = 4, p.lean = 0.6, p.armF = 1.3, p.weapon = 2.6, ox = 26;
@@ -582,11 +582,11 @@ std::vector<ARTIMG> DrawBattler(int iChunk)
                     if (c < 0) continue;
                     // Rotate a quarter turn about the feet: head to the left, on the ground.
                     const int nx = 28 - (62 - y), ny = 62 - (x - 28) / 2 - 6;
-                    img.Put(nx + 20, ny, c);
+                    img.Put(nx + 32, ny, c);
                 }
         }
         else
-            DrawFigure(img, look, p, ox, 62, 1.5);
+            DrawFigure(img, look, p, ox + 12, 62, 1.5);
         Outline(img, C(kInk, 1));
         out.push_back(img);
     }
