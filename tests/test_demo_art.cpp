@@ -26,10 +26,9 @@ struct ARCHIVE
     }
 };
 
-// The art is drawn once and every archive kept as an MKF file the engine's readers open.
+// The archives of the built demo data set, opened once for the whole test program.
 struct ARTFILES
 {
-    DEMODATASET ds;
     std::map<std::string, std::unique_ptr<ARCHIVE>> files;
 };
 
@@ -38,15 +37,11 @@ ARTFILES& Art()
     static ARTFILES* a = []
     {
         ARTFILES* p = new ARTFILES;
-        p->ds.strSourceDir = HOLTRA_SOURCE_DIR "/demo";
-        DEMO_AddArt(p->ds);
-        for (const auto& [name, chunks] : p->ds.archives)
+        for (const char* name : {"pat.mkf", "fbp.mkf", "mgo.mkf", "ball.mkf", "rgm.mkf", "f.mkf", "fire.mkf",
+                                 "abc.mkf", "map.mkf", "gop.mkf", "data.mkf"})
         {
-            const KITBYTES mkf = KIT_BuildMKF(chunks);
             auto f = std::make_unique<ARCHIVE>();
-            f->fp = tmpfile();
-            fwrite(mkf.data(), 1, mkf.size(), f->fp);
-            fflush(f->fp);
+            f->fp = fopen((std::string(HOLTRA_BINARY_DIR "/demo-data/") + name).c_str(), "rb");
             p->files[name] = std::move(f);
         }
         return p;
