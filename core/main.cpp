@@ -4,6 +4,7 @@
 #include "core/platform.h"
 #include "core/util.h"
 #include "data/global.h"
+#include "data/res.h"
 #include "video/video.h"
 
 QELOPTIONS QEL_ParseOptions(int argc, char* argv[])
@@ -83,6 +84,9 @@ extern "C" int SDL_main(int argc, char* argv[])
 
     // The subsystems join this sequence, in their fixed order, as they are built.
 
+    // The resource cache comes after input and before audio.
+    QEL_InitResources();
+
     SDL_WM_SetCaption("Qel WIN95", nullptr);
 
     QEL_Shutdown();
@@ -92,6 +96,7 @@ extern "C" int SDL_main(int argc, char* argv[])
 void QEL_Shutdown()
 {
     // Audio, fonts and resources come before the globals; UI, text and input after them.
+    QEL_FreeResources();
     QEL_FreeGlobals();
     VIDEO_Shutdown();
     SDL_Quit();
