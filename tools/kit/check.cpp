@@ -1243,10 +1243,21 @@ void CHECK::CheckMagicRecord(int i)
             Error("data.mkf", 4,
                   who + ": no object carries the summon's effect magic " + CHECK_Num(m.wEffect));
         else if (m.wEffect < g.nMagic && m.wEffect != i)
+        {
             CheckMagicRecord(m.wEffect);
+            const WORD type = g.lprgMagic[m.wEffect].wType;
+            if (type < 1 || type > 3)
+                Warn("data.mkf", 4,
+                     who + ": the summon's effect magic " + CHECK_Num(m.wEffect) + " has type " +
+                         CHECK_Num(type) + " (1 to 3 draw without a target)");
+        }
     }
     else if (!NonEmpty("fire.mkf", m.wEffect))
         Warn("fire.mkf", m.wEffect, who + ": effect is missing (animation skipped)");
+    else if (const int frames = SpriteFrames("fire.mkf", m.wEffect); frames >= 0 && m.wSoundDelay > frames)
+        Warn("data.mkf", 4,
+             who + ": sound delay " + CHECK_Num(m.wSoundDelay) + " is past the " + CHECK_Num(frames) +
+                 " effect frames");
     RefSound("data.mkf", 4, who, m.wSound);
 }
 
