@@ -29,12 +29,13 @@ bool KIT_PackTile(const KITTILE& tile, DWORD* pdwWord)
 
 KITTILE KIT_UnpackTile(DWORD w)
 {
+    // The engine's own field decoding (inline, so the kit still links no engine).
     KITTILE t;
-    t.iBottom = static_cast<int>((w & 0xFF) | (((w >> 12) & 1) << 8));
-    t.iBottomHeight = static_cast<int>((w >> 8) & 0xF);
-    t.fBlocked = ((w >> 13) & 1) != 0;
-    t.iTop = static_cast<int>(((w >> 16) & 0xFF) | (((w >> 28) & 1) << 8)) - 1;
-    t.iTopHeight = static_cast<int>((w >> 24) & 0xF);
+    t.iBottom = QEL_TileBottomFrame(w);
+    t.iBottomHeight = QEL_TileBottomHeight(w);
+    t.fBlocked = QEL_TileIsBlocked(w) != 0;
+    t.iTop = QEL_TileTopFrame(w);
+    t.iTopHeight = QEL_TileTopHeight(w);
     return t;
 }
 

@@ -1,13 +1,14 @@
 // Map tile tables for "map.mkf": 128 rows x 64 columns x 2 half-cells of 32-bit tile words.
 #pragma once
 
+#include "data/map.h"
 #include "tools/kit/kitfile.h"
 
 #include <array>
 
-constexpr int KIT_MAP_WIDTH = 64;
-constexpr int KIT_MAP_HEIGHT = 128;
-constexpr int KIT_MAP_BYTES = KIT_MAP_HEIGHT * KIT_MAP_WIDTH * 2 * 4; // 65536
+constexpr int KIT_MAP_WIDTH = QEL_MAP_WIDTH;
+constexpr int KIT_MAP_HEIGHT = QEL_MAP_HEIGHT;
+constexpr int KIT_MAP_BYTES = QEL_MAP_BYTES; // 65536
 constexpr int KIT_MAP_MAX_FRAME = 511;
 constexpr int KIT_MAP_MAX_HEIGHT = 15;
 
