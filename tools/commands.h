@@ -26,6 +26,8 @@ int CMD_Wave(int argc, char** argv);
 extern const char* const CMD_RixHelp;
 extern const char* const CMD_MidiHelp;
 extern const char* const CMD_WaveHelp;
+int CMD_Map(int argc, char** argv);
+extern const char* const CMD_MapHelp;
 
 // Prints "holtra-data: MESSAGE" to standard error and returns the failure status 1.
 int CMD_Fail(const std::string& message);

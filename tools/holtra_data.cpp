@@ -41,6 +41,8 @@ static const KITCOMMAND g_rgCommands[] = {
      &CMD_MidiHelp},
     {"wave", "wave info|synth ...", "describe WAVE sound effects (\"sounds.mkf\"), synthesise one from definitions",
      CMD_Wave, &CMD_WaveHelp},
+    {"map", "map render|dump DIR N ...", "draw a map of a data set to PNG, or list its tile words", CMD_Map,
+     &CMD_MapHelp},
 };
 
 int CMD_Fail(const std::string& message)

@@ -1,0 +1,191 @@
+// map command: draw a map of a data set with the engine's own tile blit, or list its tile words.
+#include "tools/commands.h"
+#include "tools/kit/palette.h"
+
+#include "data/map.h"
+#include "video/palette.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+const char* const CMD_MapHelp =
+    "  map render DIR N OUT.png [--layer 0|1|both]\n"
+    "      map N of DIR (map.mkf, gop.mkf) drawn whole (2048 x 2048) in palette 0 of DIR/pat.mkf;\n"
+    "      both layers by default; pixels no tile covers are transparent\n"
+    "  map dump DIR N\n"
+    "      one line per cell in drawing order: y x h, the tile word, its bottom and top frames with\n"
+    "      their heights ('-' for no top picture, '!' for a frame the tile set does not have) and\n"
+    "      'blocked'\n";
+
+namespace
+{
+struct MAPFREE
+{
+    void operator()(LPQELMAP lpMap) const { QEL_FreeMap(lpMap); }
+};
+struct SURFACEFREE
+{
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+struct FILECLOSE
+{
+    void operator()(FILE* fp) const { fclose(fp); }
+};
+typedef std::unique_ptr<QELMAP, MAPFREE> MAPPTR;
+typedef std::unique_ptr<SDL_Surface, SURFACEFREE> SURFACEPTR;
+
+constexpr int kMapPixels = 2048;
+
+bool CMD_ParseMapNumber(const char* text, INT* lpiMap)
+{
+    char* end = nullptr;
+    const long n = strtol(text, &end, 10);
+    if (end == text || *end != '\0' || n < 0 || n > 65535) return false;
+    *lpiMap = static_cast<INT>(n);
+    return true;
+}
+
+// Map N of DIR, or null with the reason.
+MAPPTR CMD_LoadMap(const std::string& dir, INT iMap, std::string* error)
+{
+    const std::string mapPath = dir + "/map.mkf", gopPath = dir + "/gop.mkf";
+    std::unique_ptr<FILE, FILECLOSE> fpMap(fopen(mapPath.c_str(), "rb"));
+    if (!fpMap)
+    {
+        *error = mapPath + ": cannot open";
+        return nullptr;
+    }
+    std::unique_ptr<FILE, FILECLOSE> fpGop(fopen(gopPath.c_str(), "rb"));
+    if (!fpGop)
+    {
+        *error = gopPath + ": cannot open";
+        return nullptr;
+    }
+    MAPPTR map(QEL_LoadMap(iMap, fpMap.get(), fpGop.get()));
+    if (!map)
+    {
+        const INT nMaps = QEL_MKFGetChunkCount(fpMap.get()), nSets = QEL_MKFGetChunkCount(fpGop.get());
+        if (iMap <= 0 || iMap >= nMaps || iMap >= nSets)
+            *error = mapPath + ": no map " + std::to_string(iMap) + " (maps 1 to " +
+                     std::to_string(std::min(nMaps, nSets) - 1) + " exist in both archives)";
+        else
+            *error = mapPath + ": map " + std::to_string(iMap) +
+                     " does not expand to a full tile table, or its tile set in gop.mkf is empty or invalid";
+    }
+    return map;
+}
+
+SURFACEPTR CMD_DrawLayers(LPCQELMAP lpMap, int iLayers, BYTE bFill)
+{
+    SURFACEPTR s(SDL_CreateRGBSurface(SDL_SWSURFACE, kMapPixels, kMapPixels, 8, 0, 0, 0, 0));
+    if (!s) return s;
+    SDL_FillRect(s.get(), nullptr, bFill);
+    SDL_Rect rect = {0, 0, kMapPixels, kMapPixels};
+    if (iLayers & 1) QEL_MapBlitToSurface(lpMap, s.get(), &rect, 0);
+    if (iLayers & 2) QEL_MapBlitToSurface(lpMap, s.get(), &rect, 1);
+    return s;
+}
+
+int CMD_MapRender(const std::vector<std::string>& args, int iLayers)
+{
+    if (args.size() != 3) return CMD_Fail("usage: holtra-data map render DIR N OUT.png [--layer 0|1|both]");
+    INT iMap = 0;
+    if (!CMD_ParseMapNumber(args[1].c_str(), &iMap)) return CMD_Fail(args[1] + ": not a map number");
+    std::string error;
+    const MAPPTR map = CMD_LoadMap(args[0], iMap, &error);
+    if (!map) return CMD_Fail(error);
+
+    KITBYTES chunk;
+    SDL_Color colors[256];
+    const std::string palette = args[0] + "/pat.mkf:0";
+    if (!KIT_LoadPaletteChunk(palette, &chunk, &error)) return CMD_Fail(error);
+    if (!QEL_PaletteFromChunk(chunk.data(), static_cast<INT>(chunk.size()), FALSE, colors))
+        return CMD_Fail(palette + ": too short for a palette");
+
+    // Drawn twice over two different fills: a pixel that differs was never drawn.
+    const SURFACEPTR a = CMD_DrawLayers(map.get(), iLayers, 0), b = CMD_DrawLayers(map.get(), iLayers, 1);
+    if (!a || !b) return CMD_Fail(std::string("cannot make a surface: ") + SDL_GetError());
+    KITPNG png;
+    png.iWidth = png.iHeight = kMapPixels;
+    png.pixels.resize(static_cast<size_t>(kMapPixels) * kMapPixels * 4);
+    for (int y = 0; y < kMapPixels; y++)
+    {
+        const LPCBYTE pa = static_cast<LPCBYTE>(a->pixels) + y * a->pitch;
+        const LPCBYTE pb = static_cast<LPCBYTE>(b->pixels) + y * b->pitch;
+        LPBYTE out = &png.pixels[static_cast<size_t>(y) * kMapPixels * 4];
+        for (int x = 0; x < kMapPixels; x++, out += 4)
+        {
+            const SDL_Color& c = colors[pa[x]];
+            out[0] = c.r;
+            out[1] = c.g;
+            out[2] = c.b;
+            out[3] = pa[x] == pb[x] ? 255 : 0;
+        }
+    }
+    png.text["map"] = std::to_string(iMap);
+    if (!KIT_WritePNG(args[2], png, &error)) return CMD_Fail(error);
+    return 0;
+}
+
+std::string CMD_FrameText(INT iFrame, LPCBITMAPRLE lpBitmap)
+{
+    if (iFrame < 0) return "-";
+    return std::to_string(iFrame) + (lpBitmap == nullptr ? "!" : "");
+}
+
+int CMD_MapDump(const std::vector<std::string>& args)
+{
+    if (args.size() != 2) return CMD_Fail("usage: holtra-data map dump DIR N");
+    INT iMap = 0;
+    if (!CMD_ParseMapNumber(args[1].c_str(), &iMap)) return CMD_Fail(args[1] + ": not a map number");
+    std::string error;
+    const MAPPTR map = CMD_LoadMap(args[0], iMap, &error);
+    if (!map) return CMD_Fail(error);
+
+    printf("# map %d: %d tile pictures; y x h word bottom/height top/height [blocked]\n", iMap,
+           QEL_SpriteGetNumFrames(map->pTileSprite));
+    for (int y = 0; y < QEL_MAP_HEIGHT; y++)
+        for (int h = 0; h < 2; h++)
+            for (int x = 0; x < QEL_MAP_WIDTH; x++)
+            {
+                const DWORD w = map->Tiles[y][x][h];
+                const BYTE bx = static_cast<BYTE>(x), by = static_cast<BYTE>(y), bh = static_cast<BYTE>(h);
+                const std::string bottom =
+                    CMD_FrameText(QEL_TileBottomFrame(w), QEL_MapGetTileBitmap(bx, by, bh, 0, map.get()));
+                const std::string top =
+                    CMD_FrameText(QEL_TileTopFrame(w), QEL_MapGetTileBitmap(bx, by, bh, 1, map.get()));
+                printf("%d %d %d 0x%08X %s/%d %s/%d%s\n", y, x, h, w, bottom.c_str(), QEL_TileBottomHeight(w),
+                       top.c_str(), QEL_TileTopHeight(w), QEL_TileIsBlocked(w) ? " blocked" : "");
+            }
+    return 0;
+}
+} // namespace
+
+int CMD_Map(int argc, char** argv)
+{
+    std::vector<std::string> args;
+    int iLayers = 3;
+    for (int i = 1; i < argc; i++)
+    {
+        const std::string a = argv[i];
+        if (a == "--layer")
+        {
+            const std::string v = i + 1 < argc ? argv[++i] : "";
+            if (v == "0")
+                iLayers = 1;
+            else if (v == "1")
+                iLayers = 2;
+            else if (v == "both")
+                iLayers = 3;
+            else
+                return CMD_Fail("--layer takes 0, 1 or both");
+        }
+        else
+            args.push_back(a);
+    }
+    const std::string sub = argc >= 1 ? argv[0] : "";
+    if (sub == "render") return CMD_MapRender(args, iLayers);
+    if (sub == "dump" && iLayers == 3) return CMD_MapDump(args);
+    return CMD_Fail("usage: holtra-data map render|dump ... (see --help)");
+}
