@@ -5,6 +5,8 @@
 #include "core/util.h"
 #include "data/global.h"
 #include "data/res.h"
+#include "text/font.h"
+#include "text/text.h"
 #include "video/video.h"
 
 QELOPTIONS QEL_ParseOptions(int argc, char* argv[])
@@ -82,6 +84,12 @@ extern "C" int SDL_main(int argc, char* argv[])
     const INT iGlobals = QEL_InitGlobals();
     if (iGlobals != 0) TerminateOnError("Could not initialize global data: %d.\n", iGlobals);
 
+    const INT iFont = QEL_InitFont();
+    if (iFont != 0) TerminateOnError("Could not load fonts: %d.\n", iFont);
+
+    const INT iText = QEL_InitText();
+    if (iText != 0) TerminateOnError("Could not initialize text subsystem: %d.\n", iText);
+
     // The subsystems join this sequence, in their fixed order, as they are built.
 
     // The resource cache comes after input and before audio.
@@ -96,8 +104,10 @@ extern "C" int SDL_main(int argc, char* argv[])
 void QEL_Shutdown()
 {
     // Audio, fonts and resources come before the globals; UI, text and input after them.
+    QEL_FreeFont();
     QEL_FreeResources();
     QEL_FreeGlobals();
+    QEL_FreeText();
     VIDEO_Shutdown();
     SDL_Quit();
 }
