@@ -13,6 +13,8 @@ int CMD_Words(int argc, char** argv);
 int CMD_WordsBuild(int argc, char** argv);
 int CMD_Messages(int argc, char** argv);
 int CMD_MessagesBuild(int argc, char** argv);
+int CMD_Font(int argc, char** argv);
+extern const char* const CMD_FontHelp;
 int CMD_Check(int argc, char** argv);
 extern const char* const CMD_CheckHelp;
 int CMD_Picture(int argc, char** argv);

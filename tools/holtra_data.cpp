@@ -27,6 +27,8 @@ static const KITCOMMAND g_rgCommands[] = {
      CMD_Messages},
     {"messages-build", "messages-build TEXTFILE DIR",
      "build DIR/m.msg and chunk 3 of DIR/sss.mkf (GB2312) from numbered UTF-8 lines", CMD_MessagesBuild},
+    {"font", "font render TEXT OUT.png [--gb|--big5]",
+     "draw UTF-8 text with the engine's built-in fonts into a PNG (translation preview)", CMD_Font, &CMD_FontHelp},
     {"check", "check DIR", "validate the data set in DIR the way the engine reads it", CMD_Check, &CMD_CheckHelp},
     {"picture", "picture export|import [OPTIONS] FROM TO",
      "convert an FBP picture, RLE bitmap or sprite set (file or ARCHIVE:N) to PNG and back", CMD_Picture,

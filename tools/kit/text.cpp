@@ -1,5 +1,7 @@
 #include "tools/kit/text.h"
 
+#include "text/text.h"
+
 #include <cerrno>
 #include <iconv.h>
 
@@ -72,6 +74,11 @@ static bool KIT_Convert(const char* to, const char* from, const std::string& in,
 bool KIT_Utf8ToGB2312(const std::string& utf8, std::string* gb, std::string* error)
 {
     return KIT_Convert("GB2312", "UTF-8", utf8, gb, error);
+}
+
+bool KIT_Utf8ToBig5(const std::string& utf8, std::string* big5, std::string* error)
+{
+    return KIT_Convert("BIG5", "UTF-8", utf8, big5, error);
 }
 
 bool KIT_GB2312ToUtf8(const std::string& gb, std::string* utf8, std::string* error)
@@ -160,14 +167,8 @@ std::vector<std::string> KIT_ReadWordFile(const KITBYTES& file)
 
 std::string KIT_EngineWord(const std::string& stored)
 {
-    std::string w = stored.substr(0, strnlen(stored.c_str(), stored.size()));
-    const auto trimmed = [](char c) { return c >= 1 && c <= 32; };
-    while (!w.empty() && trimmed(w.back())) w.pop_back();
-    size_t start = 0;
-    while (start < w.size() && trimmed(w[start])) start++;
-    w.erase(0, start);
-    if (w.size() % 2 == 1 && w.back() == '1') w.pop_back();
-    return w;
+    char word[QEL_WORD_LENGTH + 1];
+    return QEL_WordFromRecord(reinterpret_cast<LPCBYTE>(stored.data()), stored.size(), word);
 }
 
 bool KIT_WordFileIsBig5(const KITBYTES& file)
@@ -204,25 +205,33 @@ bool KIT_ReadMessages(const KITBYTES& msgFile, const KITBYTES& offsets, std::vec
         *error = "the offset table holds no end offset";
         return false;
     }
+    // The engine's own bounds rule decides; only the length limit is the toolkit's stricter one.
     const size_t count = offsets.size() / 4 - 1;
-    const auto at = [&](size_t i)
+    std::vector<DWORD> table(count + 1);
+    for (size_t i = 0; i <= count; i++)
+        table[i] = static_cast<DWORD>(offsets[4 * i]) | (static_cast<DWORD>(offsets[4 * i + 1]) << 8) |
+                   (static_cast<DWORD>(offsets[4 * i + 2]) << 16) |
+                   (static_cast<DWORD>(offsets[4 * i + 3]) << 24);
+    if (count > 0xFFFF)
     {
-        return static_cast<DWORD>(offsets[4 * i]) | (static_cast<DWORD>(offsets[4 * i + 1]) << 8) |
-               (static_cast<DWORD>(offsets[4 * i + 2]) << 16) |
-               (static_cast<DWORD>(offsets[4 * i + 3]) << 24);
-    };
+        *error =
+            "the offset table holds " + std::to_string(count) + " messages, more than message numbers reach";
+        return false;
+    }
     for (size_t n = 0; n < count; n++)
     {
-        const DWORD begin = at(n), end = at(n + 1);
-        if (end < begin || end > msgFile.size() || end - begin > KIT_MESSAGE_MAX)
+        DWORD begin = 0, size = 0;
+        if (!QEL_MsgSpan(table.data(), static_cast<int>(count), static_cast<DWORD>(msgFile.size()),
+                         static_cast<WORD>(n), &begin, &size) ||
+            size > KIT_MESSAGE_MAX)
         {
-            *error = "message " + std::to_string(n) + ": offsets " + std::to_string(begin) + ".." +
-                     std::to_string(end) + " do not give a message of at most " +
+            *error = "message " + std::to_string(n) + ": offsets " + std::to_string(table[n]) + ".." +
+                     std::to_string(table[n + 1]) + " do not give a message of at most " +
                      std::to_string(KIT_MESSAGE_MAX) + " bytes inside the " + std::to_string(msgFile.size()) +
                      "-byte message file";
             return false;
         }
-        messages->emplace_back(msgFile.begin() + begin, msgFile.begin() + end);
+        messages->emplace_back(msgFile.begin() + begin, msgFile.begin() + begin + size);
     }
     return true;
 }

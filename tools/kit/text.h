@@ -14,6 +14,7 @@ constexpr BYTE KIT_BIG5_MARK = 0xAA;
 // UTF-8 to GB2312 (EUC-CN, ASCII kept) and back; the error names the first character the target
 // lacks, or the offending byte offset.
 bool KIT_Utf8ToGB2312(const std::string& utf8, std::string* gb, std::string* error);
+bool KIT_Utf8ToBig5(const std::string& utf8, std::string* big5, std::string* error);
 bool KIT_GB2312ToUtf8(const std::string& gb, std::string* utf8, std::string* error);
 // Converts engine text in either encoding to UTF-8; bytes that do not convert become "\xNN".
 std::string KIT_ToUtf8Lossy(const std::string& text, bool fBig5);
@@ -25,8 +26,8 @@ bool KIT_BuildWordFile(const std::vector<std::string>& words, KITBYTES* out, std
 // The records as stored, without their trailing padding (so "X1" stays "X1"); a short last
 // record counts, as in the engine.
 std::vector<std::string> KIT_ReadWordFile(const KITBYTES& file);
-// A stored record as the engine returns it: trimmed of bytes 1-32 at both ends, a trailing '1'
-// dropped when the length is odd.
+// A stored record as the engine returns it (QEL_WordFromRecord: at most 10 bytes, trimmed of
+// bytes 1-32 at both ends, a trailing '1' dropped when the length is odd).
 std::string KIT_EngineWord(const std::string& stored);
 bool KIT_WordFileIsBig5(const KITBYTES& file);
 
