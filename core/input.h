@@ -1,6 +1,48 @@
-// Keyboard and joystick input.
+// Keyboard, joystick and window events: one SDL event filter turns them into g_InputState.
 #pragma once
 
 #include "common.h"
+#include "data/qelcommon.h"
 
+typedef enum tagQELKEY
+{
+    kKeyMenu = (1 << 0),
+    kKeySearch = (1 << 1),
+    kKeyDown = (1 << 2),
+    kKeyLeft = (1 << 3),
+    kKeyUp = (1 << 4),
+    kKeyRight = (1 << 5),
+    kKeyPgUp = (1 << 6),
+    kKeyPgDn = (1 << 7),
+    kKeyRepeat = (1 << 8),
+    kKeyAuto = (1 << 9),
+    kKeyDefend = (1 << 10),
+    kKeyUseItem = (1 << 11),
+    kKeyThrowItem = (1 << 12),
+    kKeyFlee = (1 << 13),
+    kKeyStatus = (1 << 14),
+    kKeyForce = (1 << 15),
+} QELKEY;
+
+typedef struct tagQELINPUTSTATE
+{
+    QELDIRECTION dir;     // where the party walks now; kDirUnknown stands still
+    QELDIRECTION prevdir; // the direction held before dir, resumed when dir's key is released
+    DWORD dwKeyPress;     // pending QELKEY bits, until QEL_ClearKeyState
+} QELINPUTSTATE, *LPQELINPUTSTATE;
+
+extern QELINPUTSTATE g_InputState;
 extern BOOL g_fUseJoystick;
+extern SDL_Joystick* g_pJoy;
+
+// Clears the state, installs the event filter and opens joystick 0 when one is wanted.
+void QEL_InitInput();
+void QEL_ShutdownInput();
+
+// Runs the filter on every pending event.
+void QEL_ProcessEvent();
+// Forgets the pending keys; held directions stay.
+void QEL_ClearKeyState();
+
+// Handles one event; always 0, so the SDL queue never keeps an event.
+int SDLCALL QEL_EventFilter(const SDL_Event* lpEvent);

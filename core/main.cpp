@@ -92,6 +92,8 @@ extern "C" int SDL_main(int argc, char* argv[])
 
     // The subsystems join this sequence, in their fixed order, as they are built.
 
+    QEL_InitInput();
+
     // The resource cache comes after input and before audio.
     QEL_InitResources();
 
@@ -108,6 +110,7 @@ void QEL_Shutdown()
     QEL_FreeResources();
     QEL_FreeGlobals();
     QEL_FreeText();
+    QEL_ShutdownInput();
     VIDEO_Shutdown();
     SDL_Quit();
 }
