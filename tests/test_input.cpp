@@ -48,11 +48,12 @@ protected:
         gpGlobals = m_pGlobals.get();
     }
 
-    // Schedules the events for now and lets the engine pump them.
+    // Schedules the events for now and pumps once: the filter must take every one of them.
     static void Feed(const std::vector<SDL_Event>& events)
     {
         for (const SDL_Event& e : events) GAMEFLOW_Event(GAMEFLOW_Now(), e);
-        QEL_ProcessEvent();
+        SDL_Event left;
+        EXPECT_EQ(SDL_PollEvent(&left), 0) << "event " << int(left.type) << " reached the queue";
         EXPECT_EQ(GAMEFLOW_PendingEvents(), 0u);
     }
 
@@ -306,13 +307,16 @@ TEST_F(INPUT_SUITE, DelayRunsOnTheVirtualClockAndRecordsKeys)
         EXPECT_EQ(GAMEFLOW_PendingEvents(), 1u);
     }
 
-    // A delay of 0 still hands over what is due, without moving the clock.
+    // A delay of 0 and the plain pump still hand over what is due, without moving the clock.
     GAMEFLOW_Reset(500);
     QEL_InitInput();
     GAMEFLOW_KeyDown(500, SDLK_s);
     UTIL_Delay(0);
-    EXPECT_EQ(GAMEFLOW_Now(), 500u);
     EXPECT_EQ(g_InputState.dwKeyPress, DWORD{kKeyStatus});
+    GAMEFLOW_KeyDown(500, SDLK_d);
+    QEL_ProcessEvent();
+    EXPECT_EQ(g_InputState.dwKeyPress, DWORD{kKeyStatus | kKeyDefend});
+    EXPECT_EQ(GAMEFLOW_Now(), 500u);
 }
 
 TEST_F(INPUT_SUITE, RunEndsByCheckpointOrLimit)
