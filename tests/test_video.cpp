@@ -272,16 +272,24 @@ TEST(VideoRampFade, PixelMovesOneBrightnessStepPerCycle)
 TEST_F(VIDEO_SUITE, FadeScreenMorphsRampsAndEndsOnTheNewPicture)
 {
     Open(640, 400);
+    SDL_Color pal[256] = {};
+    pal[0x2B] = {255, 0, 0, 0};
+    pal[0x2F] = {255, 255, 255, 0};
+    VIDEO_SetPalette(pal);
     Fill(0x35);
-    Put(0, 0, 0x20);
+    for (int y = 90; y < 110; y++)
+        for (int x = 0; x < 320; x++) Put(x, y, 0x20);
     VIDEO_BackupScreen();
     Fill(0x5A);
-    Put(0, 0, 0x2F);
+    for (int y = 90; y < 110; y++)
+        for (int x = 0; x < 320; x++) Put(x, y, 0x2F);
     VIDEO_ShakeScreen(100, 2);
     VIDEO_FadeScreen(0);
     const LPCBYTE bak = static_cast<LPCBYTE>(gpScreenBak->pixels);
     EXPECT_EQ(bak[1], 0x5A);
-    EXPECT_EQ(bak[0], 0x2B); // 11 steps were not enough for 15
+    EXPECT_EQ(bak[100 * 320], 0x2B); // 11 steps were not enough for 15
+    // The last frame shows the new picture itself, not the nearly faded backup.
+    EXPECT_EQ(WindowPixel(100, 200), kWhite);
     // One shake step per presented pass (72), and one for the final picture.
     EXPECT_EQ(VIDEO_GetShakeTimeForTest(), 100 - 73);
 }
