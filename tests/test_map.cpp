@@ -2,7 +2,9 @@
 // treat everything outside the grid as blocked and empty; the blit fills the surface.
 #include "data/map.h"
 
+#include "tests/testutil.h"
 #include "tools/kit/kitfile.h"
+#include "tools/kit/png.h"
 #include "tools/kit/map.h"
 #include "tools/kit/rle.h"
 #include "tools/kit/yj2enc.h"
@@ -238,4 +240,49 @@ TEST(Map, TopLayerDrawsOnlyItsPicturesInDrawingOrder)
     QEL_MapBlitToSurface(nullptr, s.get(), &rect, 0);
     QEL_MapBlitToSurface(one.get(), nullptr, &rect, 0);
     QEL_MapBlitToSurface(one.get(), s.get(), nullptr, 0);
+}
+
+// The demo data set's maps load with their tile sets, and the toolkit draws and lists them
+// through the same code.
+TEST(Map, DemoMapsLoadAndTheToolDrawsAndListsThem)
+{
+    const std::string dir = HOLTRA_BINARY_DIR "/demo-data";
+    const FILEPTR map(fopen((dir + "/map.mkf").c_str(), "rb")), gop(fopen((dir + "/gop.mkf").c_str(), "rb"));
+    ASSERT_TRUE(map && gop);
+    const INT nMaps = QEL_MKFGetChunkCount(map.get());
+    ASSERT_GT(nMaps, 1);
+    for (INT i = 1; i < nMaps; i++)
+    {
+        const MAPPTR m(QEL_LoadMap(i, map.get(), gop.get()));
+        ASSERT_NE(m, nullptr) << "map " << i;
+        EXPECT_NE(QEL_MapGetTileBitmap(0, 0, 0, 0, m.get()), nullptr);
+    }
+
+    const std::string tool = TEST_Program("holtra-data"), tmp = TEST_MakeTempDir();
+    TESTRUN r = TEST_Run({tool, "map", "dump", dir, "1"}, tmp);
+    ASSERT_EQ(r.iStatus, 0) << r.strStderr;
+    size_t lines = 0;
+    for (char ch : r.strStdout) lines += ch == '\n';
+    EXPECT_EQ(lines, 1u + 128 * 64 * 2);
+    EXPECT_NE(r.strStdout.find("\n0 0 0 0x"), std::string::npos);
+
+    r = TEST_Run({tool, "map", "render", dir, "1", "top.png", "--layer", "1"}, tmp);
+    ASSERT_EQ(r.iStatus, 0) << r.strStderr;
+    KITPNG png;
+    std::string error;
+    ASSERT_TRUE(KIT_ReadPNG(tmp + "/top.png", &png, &error)) << error;
+    EXPECT_EQ(png.iWidth, 2048);
+    EXPECT_EQ(png.iHeight, 2048);
+    size_t clear = 0;
+    for (size_t i = 3; i < png.pixels.size(); i += 4) clear += png.pixels[i] == 0;
+    EXPECT_GT(clear, 0u); // the top layer leaves most of the map open
+    EXPECT_LT(clear, png.pixels.size() / 4);
+
+    for (const char* bad : {"0", "999", "x1"})
+    {
+        r = TEST_Run({tool, "map", "render", dir, bad, "x.png"}, tmp);
+        EXPECT_NE(r.iStatus, 0) << bad;
+        EXPECT_EQ(r.strStderr.rfind("holtra-data: ", 0), 0u) << r.strStderr;
+    }
+    TEST_RemoveTree(tmp);
 }
