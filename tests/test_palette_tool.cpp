@@ -162,6 +162,15 @@ TEST_F(PaletteCommand, RendersPicturesDayOrNight)
     EXPECT_EQ(s.iWidth, 3);
     EXPECT_EQ(s.paletteAlpha[s.pixels[3]], 0);
 
+    // Pictures straight from an archive chunk; a missing chunk names its source.
+    const KITBYTES pics = KIT_BuildMKF({{}, rle});
+    TEST_WriteFile(dir + "/pics.mkf", std::string(pics.begin(), pics.end()));
+    ASSERT_EQ(Run({"render", "pics.mkf:1", "pat.mkf:0", "c.png"}).iStatus, 0);
+    EXPECT_EQ(ReadPNG("c.png").pixels, s.pixels);
+    const TESTRUN missing = Run({"render", "pics.mkf:5", "pat.mkf:0", "m.png"});
+    EXPECT_EQ(missing.iStatus, 1);
+    EXPECT_NE(missing.strStderr.find("pics.mkf:5: no such chunk"), std::string::npos) << missing.strStderr;
+
     TEST_WriteFile(dir + "/junk.bin", "junk");
     EXPECT_EQ(Run({"render", "junk.bin", "pat.mkf:0", "j.png"}).iStatus, 1);
 }

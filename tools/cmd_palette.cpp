@@ -6,7 +6,6 @@
 #include "data/yj2.h"
 #include "video/palette.h"
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -107,26 +106,7 @@ static bool CMD_RenderPicture(const std::string& source, const SDL_Color colors[
         return true;
     }
     KITBYTES bytes;
-    std::string path;
-    DWORD n = 0;
-    if (KIT_SplitChunkSource(source, &path, &n))
-    {
-        FILE* fp = fopen(path.c_str(), "rb");
-        if (fp == nullptr)
-        {
-            *error = path + ": " + strerror(errno);
-            return false;
-        }
-        const bool ok = KIT_ReadMKFChunk(fp, n, &bytes);
-        fclose(fp);
-        if (!ok)
-        {
-            *error = source + ": no such chunk";
-            return false;
-        }
-    }
-    else if (!KIT_ReadFile(source, &bytes, error))
-        return false;
+    if (!KIT_ReadChunkSource(source, &bytes, error)) return false;
 
     KITIMAGE image;
     KITBYTES fbp(64000);

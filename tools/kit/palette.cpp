@@ -148,42 +148,45 @@ static bool KIT_EndsWith(const std::string& s, const char* suffix)
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
+bool KIT_ReadChunkSource(const std::string& source, KITBYTES* bytes, std::string* error)
+{
+    std::string path;
+    DWORD n = 0;
+    if (!KIT_SplitChunkSource(source, &path, &n)) return KIT_ReadFile(source, bytes, error);
+    FILE* fp = fopen(path.c_str(), "rb");
+    if (fp == nullptr)
+    {
+        *error = path + ": " + strerror(errno);
+        return false;
+    }
+    const bool ok = KIT_ReadMKFChunk(fp, n, bytes);
+    fclose(fp);
+    if (!ok) *error = source + ": no such chunk";
+    return ok;
+}
+
 bool KIT_LoadPaletteChunk(const std::string& source, KITBYTES* chunk, std::string* error)
 {
     std::string path;
     DWORD n = 0;
-    bool ok = true;
-    if (KIT_SplitChunkSource(source, &path, &n))
-    {
-        FILE* fp = fopen(path.c_str(), "rb");
-        if (fp == nullptr)
-        {
-            *error = path + ": " + strerror(errno);
-            return false;
-        }
-        ok = KIT_ReadMKFChunk(fp, n, chunk);
-        fclose(fp);
-        if (!ok) *error = source + ": no such chunk";
-    }
-    else if (KIT_EndsWith(source, ".json"))
+    const bool fChunk = KIT_SplitChunkSource(source, &path, &n);
+    if (!fChunk && KIT_EndsWith(source, ".json"))
     {
         KITBYTES text;
-        ok = KIT_ReadFile(source, &text, error) &&
-             KIT_PaletteFromJSON(std::string(text.begin(), text.end()), chunk, error);
+        const bool ok = KIT_ReadFile(source, &text, error) &&
+                        KIT_PaletteFromJSON(std::string(text.begin(), text.end()), chunk, error);
         if (!ok && error->rfind(source, 0) != 0) *error = source + ": " + *error;
         return ok;
     }
-    else if (KIT_EndsWith(source, ".png"))
+    if (!fChunk && KIT_EndsWith(source, ".png"))
     {
         KITPNG png;
         if (!KIT_ReadPNG(source, &png, error)) return false;
-        ok = KIT_PaletteFromSwatch(png, chunk, error);
+        const bool ok = KIT_PaletteFromSwatch(png, chunk, error);
         if (!ok) *error = source + ": " + *error;
         return ok;
     }
-    else
-        ok = KIT_ReadFile(source, chunk, error);
-    if (!ok) return false;
+    if (!KIT_ReadChunkSource(source, chunk, error)) return false;
     // The engine reads whole chunks of up to 1536 bytes and needs at least the day set.
     SDL_Color colors[256];
     if (chunk->size() > 2 * kKitPaletteSet ||

@@ -27,3 +27,5 @@ bool KIT_LoadPaletteChunk(const std::string& source, KITBYTES* chunk, std::strin
 
 // "PATH:N" with N a chunk number; false for a plain path.
 bool KIT_SplitChunkSource(const std::string& source, std::string* path, DWORD* chunk);
+// The bytes of chunk N for "ARCHIVE:N", else of the whole file; error names the source.
+bool KIT_ReadChunkSource(const std::string& source, KITBYTES* bytes, std::string* error);
