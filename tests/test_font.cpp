@@ -202,9 +202,10 @@ TEST(Font, GlyphsClipAtEverySurfaceEdge)
     BIG5SCOPE gb(FALSE);
     const WORD wChar = Pair(0xB0, 0xA1);
     const LPCBYTE glyph = QEL_GetCharGlyph(wChar);
-    for (const auto& [x, y] :
+    for (const auto& xy :
          std::vector<std::pair<int, int>>{{-9, -7}, {12, 11}, {-3, 10}, {15, -12}, {-16, 0}, {20, 20}})
     {
+        const int x = xy.first, y = xy.second;
         SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
         SURFACE s = MakeSurface(20, 18, 7);
         QEL_DrawCharOnSurface(wChar, s.get(), QEL_XY(x, y), 9);
