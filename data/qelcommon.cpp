@@ -2,7 +2,9 @@
 
 #include "data/yj2.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 // Reads up to n bytes at offset; bytes the stream cannot deliver read as zero.
 static void QEL_ReadAt(FILE* fp, long offset, void* buffer, size_t n)
@@ -218,13 +220,15 @@ LPCBITMAPRLE QEL_SpriteGetFrame(LPCSPRITE lpSprite, INT iFrameNum)
     return lpSprite + entry * 2;
 }
 
-BOOL QEL_RLEIsValid(LPCBITMAPRLE lpBitmapRLE, DWORD dwSize)
+// Walks a bitmap's runs as the blits do; false when the header or a run lies outside dwSize
+// bytes or the runs stop short of the pixels. *lpcbUsed receives the bytes the walk covered.
+static bool QEL_RLEWalk(LPCBITMAPRLE lpBitmapRLE, DWORD dwSize, DWORD* lpcbUsed)
 {
-    if (lpBitmapRLE == nullptr || dwSize < 4) return FALSE;
+    if (lpBitmapRLE == nullptr || dwSize < 4) return false;
     DWORD at = 0;
     if (QEL_RLEHasMarker(lpBitmapRLE))
     {
-        if (dwSize < 8) return FALSE;
+        if (dwSize < 8) return false;
         at = 4;
     }
     const DWORD width = lpBitmapRLE[at] | (lpBitmapRLE[at + 1] << 8);
@@ -233,18 +237,25 @@ BOOL QEL_RLEIsValid(LPCBITMAPRLE lpBitmapRLE, DWORD dwSize)
     // The same walk as the blits: every control byte and literal run must be inside.
     for (uint64_t count = 0; count < total;)
     {
-        if (at >= dwSize) return FALSE;
+        if (at >= dwSize) return false;
         const DWORD t = lpBitmapRLE[at++];
         if ((t & 0x80) && t <= 0x80 + width)
         {
             count += t - 0x80;
             continue;
         }
-        if (t > dwSize - at) return FALSE;
+        if (t > dwSize - at) return false;
         at += t;
         count += t;
     }
-    return TRUE;
+    *lpcbUsed = at;
+    return true;
+}
+
+BOOL QEL_RLEIsValid(LPCBITMAPRLE lpBitmapRLE, DWORD dwSize)
+{
+    DWORD cbUsed;
+    return QEL_RLEWalk(lpBitmapRLE, dwSize, &cbUsed) ? TRUE : FALSE;
 }
 
 BOOL QEL_SpriteIsValid(LPCSPRITE lpSprite, DWORD dwSize)
@@ -252,10 +263,20 @@ BOOL QEL_SpriteIsValid(LPCSPRITE lpSprite, DWORD dwSize)
     if (lpSprite == nullptr || dwSize < 2) return FALSE;
     const DWORD n = lpSprite[0] | (lpSprite[1] << 8);
     if (n == 0 || 2 * n > dwSize) return FALSE;
-    for (DWORD i = 0; i < n; i++)
+    // Each distinct frame is walked once. The frames of a well-formed set do not overlap, so
+    // their walks together cover the set at most once; entries that all start inside one long
+    // run stream would make every walk cross it (hours for a large set), so the total is capped.
+    std::vector<DWORD> offsets(n);
+    for (DWORD i = 0; i < n; i++) offsets[i] = 2 * (lpSprite[2 * i] | (lpSprite[2 * i + 1] << 8));
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    uint64_t cbWalked = 0;
+    for (DWORD offset : offsets)
     {
-        const DWORD offset = 2 * (lpSprite[2 * i] | (lpSprite[2 * i + 1] << 8));
-        if (offset >= dwSize || !QEL_RLEIsValid(lpSprite + offset, dwSize - offset)) return FALSE;
+        DWORD cbUsed;
+        if (offset >= dwSize || !QEL_RLEWalk(lpSprite + offset, dwSize - offset, &cbUsed)) return FALSE;
+        cbWalked += cbUsed;
+        if (cbWalked > 2 * static_cast<uint64_t>(dwSize)) return FALSE;
     }
     return TRUE;
 }

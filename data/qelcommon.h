@@ -75,5 +75,6 @@ LPCBITMAPRLE QEL_SpriteGetFrame(LPCSPRITE lpSprite, INT iFrameNum);
 // and the runs cover all its pixels.
 BOOL QEL_RLEIsValid(LPCBITMAPRLE lpBitmapRLE, DWORD dwSize);
 // TRUE when the table and every frame that lookup accepts are valid bitmaps within dwSize
-// bytes; a set that fails is to be treated as missing.
+// bytes, and the frames' runs together cover no more than twice the set (frames do not
+// overlap); a set that fails is to be treated as missing.
 BOOL QEL_SpriteIsValid(LPCSPRITE lpSprite, DWORD dwSize);

@@ -164,6 +164,28 @@ TEST(RLE, ValidationOfUntrustedPictures)
     EXPECT_EQ(QEL_SpriteGetNumFrames(nullptr), 0);
 }
 
+TEST(RLE, SpriteSetValidationStaysLinear)
+{
+    // Bytes of 1 read from any even offset form a valid 257x257 bitmap whose runs (literal 1,
+    // pixel 1, ...) take 132 KB. Entries that all point at one such frame are walked once and
+    // pass; entries that each start a little further into it would cross it once per entry
+    // (billions of steps), so the set is refused.
+    const DWORD n = 30000;
+    KITBYTES set(4 * n + 2 * 257 * 257 + 16, 1);
+    for (DWORD i = 0; i < n; i++)
+    {
+        set[2 * i] = static_cast<BYTE>(n & 0xFF);
+        set[2 * i + 1] = static_cast<BYTE>(n >> 8);
+    }
+    EXPECT_TRUE(QEL_SpriteIsValid(set.data(), static_cast<DWORD>(set.size())));
+    for (DWORD i = 1; i < n; i++)
+    {
+        set[2 * i] = static_cast<BYTE>((n + i) & 0xFF);
+        set[2 * i + 1] = static_cast<BYTE>((n + i) >> 8);
+    }
+    EXPECT_FALSE(QEL_SpriteIsValid(set.data(), static_cast<DWORD>(set.size())));
+}
+
 TEST(FBP, BlitHonoursPitchAndSize)
 {
     KITBYTES fbp(QEL_FBP_SIZE);
