@@ -25,8 +25,9 @@ LPSPRITE QEL_LoadSpriteSet(WORD wChunk)
     FILE* fpMGO = gpGlobals->f.fpMGO;
     const INT iSize = QEL_MKFGetDecompressedSize(wChunk, fpMGO);
     const size_t cb = iSize > 0 ? static_cast<size_t>(iSize) + QEL_SPRITE_PADDING : 0;
-    LPSPRITE lpSprite = static_cast<LPSPRITE>(UTIL_malloc(cb));
-    memset(lpSprite, 0, cb);
+    // Zeroed lazily: a size header far above what the stream holds costs no page it never fills.
+    if (cb == 0) UTIL_malloc(0);
+    const LPSPRITE lpSprite = static_cast<LPSPRITE>(UTIL_calloc(1, cb));
     const INT iResult = QEL_MKFDecompressChunk(lpSprite, static_cast<DWORD>(iSize), wChunk, fpMGO);
     if (iResult <= 0 || !QEL_SpriteIsValid(lpSprite, static_cast<DWORD>(iResult) + QEL_SPRITE_PADDING))
     {
