@@ -263,6 +263,16 @@ TEST(SpriteSet, WriterMatchesTheEngineLookup)
     EXPECT_EQ(back[2].iHeight, 3);
     EXPECT_EQ(back[0].pixels, (KITBYTES{1, 2, 3}));
 
+    // Entries may all name one frame: 3000 copies of a 128x128 frame are more pixels than the
+    // toolkit expands, refused before any is decoded.
+    KITBYTES repeated = KIT_BuildSpriteSet({KIT_EncodeRLE(128, 128, KITBYTES(128 * 128, 0).data(), 0)});
+    KITBYTES table;
+    for (int i = 0; i < 3000; i++) KIT_PutU16(table, 3000);
+    repeated.erase(repeated.begin(), repeated.begin() + 4);
+    repeated.insert(repeated.begin(), table.begin(), table.end());
+    ASSERT_TRUE(QEL_SpriteIsValid(repeated.data(), static_cast<DWORD>(repeated.size())));
+    EXPECT_FALSE(KIT_DecodeSpriteSet(repeated.data(), repeated.size(), &back));
+
     EXPECT_EQ(KIT_BuildSpriteSet({}).size(), 2u + 4);
     EXPECT_TRUE(KIT_BuildSpriteSet(std::vector<KITBYTES>(2, KITBYTES(70000, 0))).empty());
 }

@@ -343,7 +343,7 @@ int KIT_PictureExport(KITPICTUREOPTIONS& o)
         // Loaders may pad a set so that a final entry at the chunk's end is an empty frame.
         data.insert(data.end(), QEL_SPRITE_PADDING, 0);
         if (!KIT_DecodeSpriteSet(data.data(), data.size(), &images))
-            return CMD_Fail(name + ": not a valid sprite set (frames outside the data)");
+            return CMD_Fail(name + ": not a valid sprite set (frames outside the data, or too many pixels)");
     }
 
     const bool oneFile = o.kind != kKindSprite || o.sheet;

@@ -40,7 +40,6 @@ void KIT_PNGFlush(png_structp) {}
 // Bigger than any picture of the game by far (a bitmap side is 16-bit; a sprite sheet may be
 // long); a larger PNG is refused before allocating.
 constexpr png_uint_32 kMaxSide = 65535;
-constexpr uint64_t kMaxPixels = uint64_t{1} << 25;
 } // namespace
 
 bool KIT_ReadPNG(const KITBYTES& file, KITPNG* png, std::string* error)
@@ -73,7 +72,7 @@ bool KIT_ReadPNG(const KITBYTES& file, KITPNG* png, std::string* error)
     png_uint_32 w, h;
     int depth, type, interlace;
     png_get_IHDR(p, info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
-    if (static_cast<uint64_t>(w) * h > kMaxPixels) png_error(p, "picture too large");
+    if (static_cast<uint64_t>(w) * h > KIT_MAX_PIXELS) png_error(p, "picture too large");
     png->iWidth = static_cast<int>(w);
     png->iHeight = static_cast<int>(h);
     png->fIndexed = type == PNG_COLOR_TYPE_PALETTE;

@@ -102,8 +102,7 @@ bool KIT_DecodeRLE(const BYTE* rle, size_t size, KITIMAGE* image)
     if (size > 0xFFFFFFFFu || !QEL_RLEIsValid(rle, static_cast<DWORD>(size))) return false;
     const int w = static_cast<int>(QEL_RLEGetWidth(rle));
     const int h = static_cast<int>(QEL_RLEGetHeight(rle));
-    // Far beyond any picture of the game; a header claiming more is not worth the memory.
-    if (static_cast<uint64_t>(w) * h > (uint64_t{1} << 25)) return false;
+    if (static_cast<uint64_t>(w) * h > KIT_MAX_PIXELS) return false;
     image->iWidth = w;
     image->iHeight = h;
     image->pixels.assign(static_cast<size_t>(w) * h, 0);
@@ -134,6 +133,13 @@ bool KIT_DecodeSpriteSet(const BYTE* set, size_t size, std::vector<KITIMAGE>* fr
     if (size > 0xFFFFFFFFu || !QEL_SpriteIsValid(set, static_cast<DWORD>(size))) return false;
     frames->clear();
     const int count = QEL_SpriteGetNumFrames(set);
+    uint64_t pixels = 0;
+    for (int i = 0; i < count; i++)
+    {
+        const LPCBITMAPRLE frame = QEL_SpriteGetFrame(set, i);
+        pixels += static_cast<uint64_t>(QEL_RLEGetWidth(frame)) * QEL_RLEGetHeight(frame);
+    }
+    if (pixels > KIT_MAX_PIXELS) return false;
     for (int i = 0; i < count; i++)
     {
         const LPCBITMAPRLE frame = QEL_SpriteGetFrame(set, i);

@@ -25,9 +25,15 @@ KITBYTES KIT_EncodeRLE(const KITIMAGE& image);
 // length. Empty when the set would not fit 16-bit word offsets (131070 bytes).
 KITBYTES KIT_BuildSpriteSet(const std::vector<KITBYTES>& frames);
 
-// Expands a bitmap with the engine's own blit; false when the engine would not accept it.
+// Far beyond any picture of the game: the most pixels one decoded picture or sprite set may
+// hold in the toolkit, so a hostile header cannot ask for gigabytes.
+constexpr uint64_t KIT_MAX_PIXELS = uint64_t{1} << 25;
+
+// Expands a bitmap with the engine's own blit; false when the engine would not accept it or
+// it holds more than KIT_MAX_PIXELS.
 bool KIT_DecodeRLE(const BYTE* rle, size_t size, KITIMAGE* image);
 
 // The frames of a sprite set (the count the engine reports), each through KIT_DecodeRLE;
-// false when the engine would treat the set as missing.
+// false when the engine would treat the set as missing, or when its frames together hold more
+// than KIT_MAX_PIXELS (entries may repeat one large frame many times).
 bool KIT_DecodeSpriteSet(const BYTE* set, size_t size, std::vector<KITIMAGE>* frames);
