@@ -3,6 +3,7 @@
 #include "data/global.h"
 #include "data/qelcommon.h"
 #include "tests/testutil.h"
+#include "text/text.h"
 #include "video/palette.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,20 @@ TEST(Demo, EveryArchiveOpensWithTheEngineLoaders)
     EXPECT_GT(g->nScriptEntry, 1);
     EXPECT_NE(g->rgScene[0].wMapNum, 0);
     QEL_FreeStaticTables(g.get());
+
+    // Words and messages load through the engine's text library, in GB2312.
+    FILE* fpWord = fopen((g_strDemo + "/word.dat").c_str(), "rb");
+    FILE* fpMsg = fopen((g_strDemo + "/m.msg").c_str(), "rb");
+    ASSERT_TRUE(fpWord != nullptr && fpMsg != nullptr);
+    ASSERT_EQ(QEL_LoadText(fpWord, fpMsg, fpSSS, fpDATA), 0);
+    EXPECT_GE(g_TextLib.nWords, 61);
+    EXPECT_GT(g_TextLib.nMsgs, 0);
+    EXPECT_NE(g_TextLib.lpWordBuf[30], 0xAA);
+    for (int n = 0; n < g_TextLib.nMsgs; n++)
+        EXPECT_NE(QEL_GetMsg(static_cast<WORD>(n)), nullptr) << "message " << n;
+    QEL_FreeText();
+    fclose(fpWord);
+    fclose(fpMsg);
     fclose(fpSSS);
     fclose(fpDATA);
 }

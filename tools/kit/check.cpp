@@ -7,6 +7,7 @@
 #include "data/global.h"
 #include "data/qelcommon.h"
 #include "data/yj2.h"
+#include "text/text.h"
 #include "video/palette.h"
 
 #include <algorithm>
@@ -908,7 +909,7 @@ void CHECK::CheckText()
 {
     const std::string wordPath = (fs::path(m_strDir) / "word.dat").string();
     const std::string msgPath = (fs::path(m_strDir) / "m.msg").string();
-    KITBYTES words, msgs;
+    KITBYTES words;
     std::string error;
     bool fBig5 = false;
     if (!fs::is_regular_file(wordPath))
@@ -941,35 +942,59 @@ void CHECK::CheckText()
         Error("m.msg", -1, "missing (the engine stops with \"File not found\")");
         return;
     }
-    if (!KIT_ReadFile(msgPath, &msgs, &error))
+    if (!fs::is_regular_file(wordPath)) return;
+
+    // The engine's text library reads the words, the messages and their offsets.
+    FILE* fpWord = fopen(wordPath.c_str(), "rb");
+    FILE* fpMsg = fopen(msgPath.c_str(), "rb");
+    const INT r = fpWord != nullptr && fpMsg != nullptr
+                      ? QEL_LoadText(fpWord, fpMsg, Arc("sss.mkf").fp, Arc("data.mkf").fp)
+                      : -1;
+    if (fpWord != nullptr) fclose(fpWord);
+    if (fpMsg != nullptr) fclose(fpMsg);
+    if (r != 0)
     {
-        Error("m.msg", -1, error);
+        Error("m.msg", -1, "the text library cannot load word.dat and m.msg");
         return;
     }
+    const TEXTLIB& t = g_TextLib;
+    m_nWords = t.nWords;
     const KITBYTES* offsets = Raw("sss.mkf", 3);
-    if (offsets == nullptr || offsets->empty()) return;
-    if (offsets->size() % 4 != 0)
-        Error("sss.mkf", 3,
-              "message offset table of " + CHECK_Num(offsets->size()) +
-                  " bytes is not a whole number of offsets");
-    std::vector<std::string> messages;
-    if (!KIT_ReadMessages(msgs, *offsets, &messages, &error))
+    if (offsets != nullptr && !offsets->empty())
     {
-        Error("sss.mkf", 3, error);
-        return;
+        m_nMessages = t.nMsgs;
+        if (offsets->size() % 4 != 0)
+            Warn("sss.mkf", 3,
+                 "message offset table of " + CHECK_Num(offsets->size()) +
+                     " bytes is not a whole number of offsets");
+        if (t.nMsgs > 0 && t.lpMsgOffset[t.nMsgs] != t.dwMsgBufSize)
+            Warn("m.msg", -1,
+                 "the offset table ends at " + CHECK_Num(t.lpMsgOffset[t.nMsgs]) + ", the file holds " +
+                     CHECK_Num(t.dwMsgBufSize) + " bytes");
     }
-    m_nMessages = static_cast<int>(messages.size());
-    // Every byte from 0x80 up takes the next one as its trail byte, whatever it is.
-    for (size_t n = 0; n < messages.size(); n++)
+    for (int n = 0; n < t.nMsgs && n <= 0xFFFF; n++)
     {
-        const std::string& m = messages[n];
-        for (size_t i = 0; i < m.size(); i++)
+        DWORD dwOffset, dwSize;
+        if (!QEL_MsgSpan(t.lpMsgOffset, t.nMsgs, t.dwMsgBufSize, static_cast<WORD>(n), &dwOffset, &dwSize))
         {
-            if (static_cast<BYTE>(m[i]) < 0x80) continue;
-            if (i + 1 >= m.size() ||
-                !CHECK_PairDrawable(static_cast<BYTE>(m[i]), static_cast<BYTE>(m[i + 1]), fBig5))
+            Error("sss.mkf", 3,
+                  "message " + CHECK_Num(n) + ": offsets " + CHECK_Num(t.lpMsgOffset[n]) + ".." +
+                      CHECK_Num(t.lpMsgOffset[n + 1]) + " do not lie inside m.msg (" +
+                      CHECK_Num(t.dwMsgBufSize) + " bytes)");
+            continue;
+        }
+        if (dwSize > static_cast<DWORD>(QEL_MSG_MAX))
+            Warn("m.msg", n,
+                 "message of " + CHECK_Num(dwSize) + " bytes is cut at " + CHECK_Num(QEL_MSG_MAX));
+        // Every byte from 0x80 up takes the next one as its trail byte, whatever it is.
+        const LPCBYTE m = t.lpMsgBuf + dwOffset;
+        const DWORD len = std::min(dwSize, static_cast<DWORD>(QEL_MSG_MAX));
+        for (DWORD i = 0; i < len; i++)
+        {
+            if (m[i] < 0x80) continue;
+            if (i + 1 >= len || !CHECK_PairDrawable(m[i], m[i + 1], fBig5))
             {
-                Warn("m.msg", static_cast<int>(n),
+                Warn("m.msg", n,
                      std::string("message holds a byte pair the ") + (fBig5 ? "Big5" : "GB2312") +
                          " font cannot draw");
                 break;
@@ -977,14 +1002,7 @@ void CHECK::CheckText()
             i++;
         }
     }
-    const DWORD last = (*offsets)[offsets->size() / 4 * 4 - 4] |
-                       ((*offsets)[offsets->size() / 4 * 4 - 3] << 8) |
-                       ((*offsets)[offsets->size() / 4 * 4 - 2] << 16) |
-                       (static_cast<DWORD>((*offsets)[offsets->size() / 4 * 4 - 1]) << 24);
-    if (last != msgs.size())
-        Warn("m.msg", -1,
-             "the offset table ends at " + CHECK_Num(last) + ", the file holds " + CHECK_Num(msgs.size()) +
-                 " bytes");
+    QEL_FreeText();
 }
 
 // Table chunks against the engine's record sizes: fixed tables larger than their buffer are not
