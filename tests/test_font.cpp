@@ -2,6 +2,7 @@
 // detection, and drawing with clipping, shadow and the presented rectangle.
 #include "tests/testutil.h"
 #include "text/font.h"
+#include "tools/kit/png.h"
 
 #include <gtest/gtest.h>
 
@@ -279,4 +280,37 @@ TEST(Font, PresentedRectangle)
             EXPECT_EQ(rect.h, 17);
         }
     }
+}
+
+TEST(Font, RenderCommandDrawsThePreview)
+{
+    const std::string dir = TEST_MakeTempDir(), out = dir + "/t.png";
+    const std::string tool = TEST_Program("holtra-data");
+    TESTRUN r = TEST_Run({tool, "font", "render", "一A", out}, dir);
+    ASSERT_EQ(r.iStatus, 0) << r.strStderr;
+    KITPNG png;
+    std::string error;
+    ASSERT_TRUE(KIT_ReadPNG(out, &png, &error)) << error;
+    ASSERT_TRUE(png.fIndexed);
+    EXPECT_EQ(png.iWidth, 4 + 16 + 8 + 1 + 4);
+    EXPECT_EQ(png.iHeight, 4 + 17 + 4);
+    // The GB2312 glyph of 一 at the margin, in the dialog colour.
+    BIG5SCOPE gb(FALSE);
+    const LPCBYTE one = QEL_GetCharGlyph(Pair(0xD2, 0xBB));
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+            if (WideBit(one, x, y))
+            {
+                EXPECT_EQ(png.pixels[(4 + y) * png.iWidth + 4 + x], 0x4F);
+            }
+
+    // In Big5 the same text draws with the other table; a character neither encoding has fails.
+    r = TEST_Run({tool, "font", "render", "一A", out, "--big5", "--scale", "2"}, dir);
+    ASSERT_EQ(r.iStatus, 0) << r.strStderr;
+    ASSERT_TRUE(KIT_ReadPNG(out, &png, &error)) << error;
+    EXPECT_EQ(png.iWidth, 2 * 33);
+    r = TEST_Run({tool, "font", "render", "\xF0\x9F\x98\x80", out}, dir);
+    EXPECT_NE(r.iStatus, 0);
+    EXPECT_NE(r.strStderr.find("TEXT:"), std::string::npos) << r.strStderr;
+    TEST_RemoveTree(dir);
 }

@@ -2,10 +2,12 @@
 // bounds on hostile offset tables, and the dialog defaults.
 #include "text/font.h"
 #include "text/text.h"
+#include "tests/testutil.h"
 #include "tools/kit/kitfile.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -211,4 +213,40 @@ TEST_F(Text, DialogDefaultsAndIcons)
     EXPECT_EQ(g_TextLib.lpWordBuf, nullptr);
     EXPECT_EQ(Word(0), std::nullopt);
     EXPECT_EQ(Msg(0), std::nullopt);
+}
+
+TEST_F(Text, DemoSetLoadsWholeThroughTheEngine)
+{
+    const std::string demo = HOLTRA_BINARY_DIR "/demo-data/";
+    FILE* fpWord = fopen((demo + "word.dat").c_str(), "rb");
+    FILE* fpMsg = fopen((demo + "m.msg").c_str(), "rb");
+    FILE* fpSSS = fopen((demo + "sss.mkf").c_str(), "rb");
+    FILE* fpDATA = fopen((demo + "data.mkf").c_str(), "rb");
+    ASSERT_TRUE(fpWord && fpMsg && fpSSS && fpDATA);
+    ASSERT_EQ(QEL_LoadText(fpWord, fpMsg, fpSSS, fpDATA), 0);
+    for (FILE* fp : {fpWord, fpMsg, fpSSS, fpDATA}) fclose(fp);
+    EXPECT_GT(g_TextLib.nWords, 61);
+    EXPECT_GT(g_TextLib.nMsgs, 0);
+    for (int n = 0; n < g_TextLib.nMsgs; n++) EXPECT_NE(QEL_GetMsg(static_cast<WORD>(n)), nullptr) << n;
+    EXPECT_NE(Word(3), "");
+    // The dialog icons are a sprite set.
+    EXPECT_TRUE(QEL_SpriteIsValid(g_TextLib.bufDialogIcons, sizeof(g_TextLib.bufDialogIcons)));
+}
+
+TEST(TextStartUp, MissingTextFileIsFatalAfterAFullShutdown)
+{
+    namespace fs = std::filesystem;
+    for (const char* missing : {"m.msg", "word.dat"})
+    {
+        const std::string dir = TEST_MakeTempDir();
+        for (const fs::directory_entry& e : fs::directory_iterator(HOLTRA_BINARY_DIR "/demo-data"))
+            if (e.path().filename() != missing)
+                fs::create_symlink(e.path(), fs::path(dir) / e.path().filename());
+        const TESTRUN r = TEST_Run({TEST_Program("holtra")}, dir);
+        EXPECT_EQ(r.iStatus, 255) << missing;
+        EXPECT_NE(r.strStderr.find(std::string("\nFATAL ERROR: File not found: ") + missing + "!\n"),
+                  std::string::npos)
+            << r.strStderr;
+        TEST_RemoveTree(dir);
+    }
 }
