@@ -125,6 +125,23 @@ TEST_F(PICTUREDIR, SpriteSetsAsFramesAndAsSheet)
     EXPECT_EQ(png.pixels[1], 254);
 }
 
+TEST_F(PICTUREDIR, SheetTooLargeIsRefusedBeforeAllocating)
+{
+    // 32769 entries naming one 65535x0 frame, then a 1x1 frame: one pixel in all, but a row
+    // of frames wider than any int.
+    KITBYTES set;
+    const unsigned n = 32771;
+    for (unsigned i = 0; i + 2 < n; i++) KIT_PutU16(set, n);
+    KIT_PutU16(set, n + 2);
+    KIT_PutU16(set, n + 5);
+    set.insert(set.end(), {0xFF, 0xFF, 0, 0, 1, 0, 1, 0, 1, 5});
+    TEST_WriteFile(dir + "/wide.spr", AsString(set));
+    const TESTRUN r =
+        Run({"export", "--sheet", "--kind", "sprite", "--palette", "pat.mkf", "wide.spr", "w.png"});
+    EXPECT_EQ(r.iStatus, 1);
+    EXPECT_EQ(r.strStderr, "holtra-data: wide.spr: too large for one sheet; export the frames to a folder\n");
+}
+
 TEST(PNG, TrueColourMapsToThePalette)
 {
     SDL_Color palette[256];

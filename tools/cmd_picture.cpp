@@ -236,16 +236,27 @@ bool KIT_StoreBytes(const KITLOCATION& loc, bool compressed, const KITBYTES& dat
     return KIT_WriteFile(loc.path, KIT_BuildMKF(chunks), error);
 }
 
-// Frames side by side on one row, their sizes kept in a text entry for the way back.
-KITIMAGE KIT_BuildSheet(const std::vector<KITIMAGE>& frames, std::string* sizes)
+// Widest sheet a PNG of the toolkit may be.
+constexpr int64_t kMaxSheetWidth = 65535;
+
+// Frames side by side on one row, their sizes kept in a text entry for the way back; false when
+// the row would be wider than kMaxSheetWidth or hold more than KIT_MAX_PIXELS, checked before
+// allocating (a set may repeat one wide frame thousands of times).
+bool KIT_BuildSheet(const std::vector<KITIMAGE>& frames, KITIMAGE* lpSheet, std::string* sizes)
 {
-    KITIMAGE sheet;
+    int64_t width = 0, height = 0;
     for (const KITIMAGE& f : frames)
     {
-        sheet.iWidth += f.iWidth;
-        sheet.iHeight = std::max(sheet.iHeight, f.iHeight);
-        *sizes += (sizes->empty() ? "" : " ") + std::to_string(f.iWidth) + "x" + std::to_string(f.iHeight);
+        if ((width += f.iWidth) > kMaxSheetWidth) return false;
+        height = std::max<int64_t>(height, f.iHeight);
     }
+    if (static_cast<uint64_t>(width * height) > KIT_MAX_PIXELS) return false;
+    KITIMAGE& sheet = *lpSheet;
+    sheet = KITIMAGE();
+    sheet.iWidth = static_cast<int>(width);
+    sheet.iHeight = static_cast<int>(height);
+    for (const KITIMAGE& f : frames)
+        *sizes += (sizes->empty() ? "" : " ") + std::to_string(f.iWidth) + "x" + std::to_string(f.iHeight);
     const size_t total = static_cast<size_t>(sheet.iWidth) * sheet.iHeight;
     sheet.pixels.assign(total, 0);
     sheet.opaque.assign(total, 0);
@@ -262,7 +273,7 @@ KITIMAGE KIT_BuildSheet(const std::vector<KITIMAGE>& frames, std::string* sizes)
             }
         x0 += f.iWidth;
     }
-    return sheet;
+    return true;
 }
 
 bool KIT_SplitSheet(const KITIMAGE& sheet, const std::string& sizes, std::vector<KITIMAGE>* frames,
@@ -351,9 +362,11 @@ int KIT_PictureExport(KITPICTUREOPTIONS& o)
     if (oneFile)
     {
         std::string sizes;
-        const KITIMAGE image = o.kind == kKindSprite ? KIT_BuildSheet(images, &sizes) : images[0];
-        if (image.iWidth > 65535)
-            return CMD_Fail(name + ": too wide for one sheet; export the frames to a folder");
+        KITIMAGE image;
+        if (o.kind != kKindSprite)
+            image = images[0];
+        else if (!KIT_BuildSheet(images, &image, &sizes))
+            return CMD_Fail(name + ": too large for one sheet; export the frames to a folder");
         if (!KIT_PictureToPNG(image, colors, &png, &error)) return CMD_Fail(name + ": " + error);
         if (o.kind == kKindSprite) png.text[kFramesKey] = sizes;
         if (!KIT_WritePNG(o.args[1], png, &error)) return CMD_Fail(error);
