@@ -12,6 +12,8 @@
 #include <adplug/rix.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 
 namespace
@@ -555,8 +557,18 @@ TEST(AudioCommands, ListConvertAndReportErrors)
     r = TEST_Run({tool, "wave", "info", sounds}, dir);
     EXPECT_EQ(r.iStatus, 0) << r.strStderr;
     EXPECT_NE(r.strStdout.find("213 chunks"), std::string::npos);
-    r = TEST_Run({tool, "rix", "render", mus, "61", dir + "/61.wav"}, dir);
+    // Rendering stays out of names others can plant links at: a link at the file name a fixed
+    // temporary name would use (from the process number, kept by exec) must stay untouched.
+    TEST_WriteFile(dir + "/victim", "keep");
+    const char* kPlant = "echo $$ > \"$5/pid\"; ln -s \"$5/victim\" /tmp/holtra-render-$$.rix.tmp$$; "
+                         "exec \"$1\" rix render \"$2\" 61 \"$3\"";
+    r = TEST_Run({"/bin/sh", "-c", kPlant, "sh", tool, mus, dir + "/61.wav", "", dir}, dir);
     EXPECT_EQ(r.iStatus, 0) << r.strStderr;
+    EXPECT_EQ(TEST_ReadFile(dir + "/victim"), "keep");
+    const std::string pid = TEST_ReadFile(dir + "/pid").substr(0, TEST_ReadFile(dir + "/pid").find('\n'));
+    for (const std::string& planted :
+         {"/tmp/holtra-render-" + pid + ".rix.tmp" + pid, "/tmp/holtra-render-" + pid + ".rix"})
+        unlink(planted.c_str());
     KITWAVEINFO info;
     const std::string rendered = TEST_ReadFile(dir + "/61.wav");
     ASSERT_TRUE(KIT_ReadWave(reinterpret_cast<const BYTE*>(rendered.data()), rendered.size(), &info, &error))

@@ -10,6 +10,10 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
 const char* const CMD_RixHelp =
     "  rix list FILE                    songs of an archive (or one song file): size, instruments,\n"
     "                                   channels, notes, length\n"
@@ -193,14 +197,23 @@ static int CMD_RixRender(const std::string& path, const char* songArg, const std
     if (secArg != nullptr && (seconds = atof(secArg)) <= 0)
         return CMD_Fail(std::string("bad length ") + secArg);
     seconds = std::min(seconds, 3600.0);
-    const std::string tmp = "/tmp/holtra-render-" + std::to_string(getpid()) + ".rix";
-    if (!KIT_WriteFile(tmp, songs[n], &error)) return CMD_Fail(error);
+    // A private folder: a fixed name in the shared temporary folder could be a planted link.
+    std::error_code ec;
+    std::string folder = (fs::temp_directory_path(ec) / "holtra-render-XXXXXX").string();
+    if (ec || mkdtemp(folder.data()) == nullptr) return CMD_Fail("no temporary folder for the song");
+    const std::string tmp = folder + "/song.rix";
+    if (!KIT_WriteFile(tmp, songs[n], &error))
+    {
+        rmdir(folder.c_str());
+        return CMD_Fail(error);
+    }
     CEmuopl opl(44100, true, false);
     opl.settype(Copl::TYPE_OPL2);
     CrixPlayer rix(&opl);
     CProvider_Filesystem fp;
     const bool loaded = rix.load(tmp, fp);
     unlink(tmp.c_str());
+    rmdir(folder.c_str());
     if (!loaded) return CMD_Fail(path + ": the RIX player rejects song " + std::to_string(n));
     rix.rewind(0);
     std::vector<float> samples;
