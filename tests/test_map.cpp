@@ -278,6 +278,16 @@ TEST(Map, DemoMapsLoadAndTheToolDrawsAndListsThem)
     EXPECT_GT(clear, 0u); // the top layer leaves most of the map open
     EXPECT_LT(clear, png.pixels.size() / 4);
 
+    // A screen-sized view over the map's corner: the bottom layer leaves no pixel open.
+    r = TEST_Run({tool, "map", "render", dir, "1", "corner.png", "--rect", "-40,-30,200,120"}, tmp);
+    ASSERT_EQ(r.iStatus, 0) << r.strStderr;
+    ASSERT_TRUE(KIT_ReadPNG(tmp + "/corner.png", &png, &error)) << error;
+    EXPECT_EQ(png.iWidth, 200);
+    EXPECT_EQ(png.iHeight, 120);
+    clear = 0;
+    for (size_t i = 3; i < png.pixels.size(); i += 4) clear += png.pixels[i] == 0;
+    EXPECT_EQ(clear, 0u);
+
     for (const char* bad : {"0", "999", "x1"})
     {
         r = TEST_Run({tool, "map", "render", dir, bad, "x.png"}, tmp);

@@ -10,9 +10,10 @@
 #include <vector>
 
 const char* const CMD_MapHelp =
-    "  map render DIR N OUT.png [--layer 0|1|both]\n"
-    "      map N of DIR (map.mkf, gop.mkf) drawn whole (2048 x 2048) in palette 0 of DIR/pat.mkf;\n"
-    "      both layers by default; pixels no tile covers are transparent\n"
+    "  map render DIR N OUT.png [--layer 0|1|both] [--rect X,Y,W,H]\n"
+    "      map N of DIR (map.mkf, gop.mkf) in palette 0 of DIR/pat.mkf: the whole map (2048 x 2048)\n"
+    "      or the rectangle in map pixels (e.g. 0,0,320,200 for a screen at that viewport); both\n"
+    "      layers by default; pixels no tile covers are transparent\n"
     "  map dump DIR N\n"
     "      one line per cell in drawing order: y x h, the tile word, its bottom and top frames with\n"
     "      their heights ('-' for no top picture, '!' for a frame the tile set does not have) and\n"
@@ -76,20 +77,39 @@ MAPPTR CMD_LoadMap(const std::string& dir, INT iMap, std::string* error)
     return map;
 }
 
-SURFACEPTR CMD_DrawLayers(LPCQELMAP lpMap, int iLayers, BYTE bFill)
+// "X,Y,W,H" with X and Y signed 16-bit and W and H 1 to 4096.
+bool CMD_ParseRect(const std::string& text, SDL_Rect* lpRect)
 {
-    SURFACEPTR s(SDL_CreateRGBSurface(SDL_SWSURFACE, kMapPixels, kMapPixels, 8, 0, 0, 0, 0));
+    long v[4];
+    const char* p = text.c_str();
+    for (int i = 0; i < 4; i++)
+    {
+        char* end = nullptr;
+        v[i] = strtol(p, &end, 10);
+        if (end == p || *end != (i < 3 ? ',' : '\0')) return false;
+        p = end + 1;
+    }
+    if (v[0] < -32768 || v[0] > 32767 || v[1] < -32768 || v[1] > 32767) return false;
+    if (v[2] < 1 || v[2] > 4096 || v[3] < 1 || v[3] > 4096) return false;
+    *lpRect = {static_cast<Sint16>(v[0]), static_cast<Sint16>(v[1]), static_cast<Uint16>(v[2]),
+               static_cast<Uint16>(v[3])};
+    return true;
+}
+
+SURFACEPTR CMD_DrawLayers(LPCQELMAP lpMap, int iLayers, SDL_Rect rect, BYTE bFill)
+{
+    SURFACEPTR s(SDL_CreateRGBSurface(SDL_SWSURFACE, rect.w, rect.h, 8, 0, 0, 0, 0));
     if (!s) return s;
     SDL_FillRect(s.get(), nullptr, bFill);
-    SDL_Rect rect = {0, 0, kMapPixels, kMapPixels};
     if (iLayers & 1) QEL_MapBlitToSurface(lpMap, s.get(), &rect, 0);
     if (iLayers & 2) QEL_MapBlitToSurface(lpMap, s.get(), &rect, 1);
     return s;
 }
 
-int CMD_MapRender(const std::vector<std::string>& args, int iLayers)
+int CMD_MapRender(const std::vector<std::string>& args, int iLayers, const SDL_Rect& rect)
 {
-    if (args.size() != 3) return CMD_Fail("usage: holtra-data map render DIR N OUT.png [--layer 0|1|both]");
+    if (args.size() != 3)
+        return CMD_Fail("usage: holtra-data map render DIR N OUT.png [--layer 0|1|both] [--rect X,Y,W,H]");
     INT iMap = 0;
     if (!CMD_ParseMapNumber(args[1].c_str(), &iMap)) return CMD_Fail(args[1] + ": not a map number");
     std::string error;
@@ -104,17 +124,19 @@ int CMD_MapRender(const std::vector<std::string>& args, int iLayers)
         return CMD_Fail(palette + ": too short for a palette");
 
     // Drawn twice over two different fills: a pixel that differs was never drawn.
-    const SURFACEPTR a = CMD_DrawLayers(map.get(), iLayers, 0), b = CMD_DrawLayers(map.get(), iLayers, 1);
+    const SURFACEPTR a = CMD_DrawLayers(map.get(), iLayers, rect, 0),
+                     b = CMD_DrawLayers(map.get(), iLayers, rect, 1);
     if (!a || !b) return CMD_Fail(std::string("cannot make a surface: ") + SDL_GetError());
     KITPNG png;
-    png.iWidth = png.iHeight = kMapPixels;
-    png.pixels.resize(static_cast<size_t>(kMapPixels) * kMapPixels * 4);
-    for (int y = 0; y < kMapPixels; y++)
+    png.iWidth = rect.w;
+    png.iHeight = rect.h;
+    png.pixels.resize(static_cast<size_t>(rect.w) * rect.h * 4);
+    for (int y = 0; y < rect.h; y++)
     {
         const LPCBYTE pa = static_cast<LPCBYTE>(a->pixels) + y * a->pitch;
         const LPCBYTE pb = static_cast<LPCBYTE>(b->pixels) + y * b->pitch;
-        LPBYTE out = &png.pixels[static_cast<size_t>(y) * kMapPixels * 4];
-        for (int x = 0; x < kMapPixels; x++, out += 4)
+        LPBYTE out = &png.pixels[static_cast<size_t>(y) * rect.w * 4];
+        for (int x = 0; x < rect.w; x++, out += 4)
         {
             const SDL_Color& c = colors[pa[x]];
             out[0] = c.r;
@@ -166,10 +188,19 @@ int CMD_Map(int argc, char** argv)
 {
     std::vector<std::string> args;
     int iLayers = 3;
+    bool fRect = false;
+    SDL_Rect rect = {0, 0, kMapPixels, kMapPixels};
     for (int i = 1; i < argc; i++)
     {
         const std::string a = argv[i];
-        if (a == "--layer")
+        if (a == "--rect")
+        {
+            const std::string v = i + 1 < argc ? argv[++i] : "";
+            if (!CMD_ParseRect(v, &rect))
+                return CMD_Fail("--rect takes X,Y,W,H (map pixels, sizes 1 to 4096)");
+            fRect = true;
+        }
+        else if (a == "--layer")
         {
             const std::string v = i + 1 < argc ? argv[++i] : "";
             if (v == "0")
@@ -185,7 +216,7 @@ int CMD_Map(int argc, char** argv)
             args.push_back(a);
     }
     const std::string sub = argc >= 1 ? argv[0] : "";
-    if (sub == "render") return CMD_MapRender(args, iLayers);
-    if (sub == "dump" && iLayers == 3) return CMD_MapDump(args);
+    if (sub == "render") return CMD_MapRender(args, iLayers, rect);
+    if (sub == "dump" && iLayers == 3 && !fRect) return CMD_MapDump(args);
     return CMD_Fail("usage: holtra-data map render|dump ... (see --help)");
 }
