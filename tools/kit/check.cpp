@@ -5,6 +5,7 @@
 #include "tools/kit/text.h"
 
 #include "data/global.h"
+#include "data/map.h"
 #include "data/qelcommon.h"
 #include "data/yj2.h"
 #include "text/text.h"
@@ -320,6 +321,7 @@ private:
     void CheckEnemyRecord(int i);
     void CheckMagicRecord(int i);
     bool MapLoads(WORD wMap);
+    std::map<WORD, bool> m_mapLoads;
     std::set<int> m_rgEnemyDone, m_rgMagicDone, m_rgTeamDone;
 
     void WalkScript(int start, SCRIPTMODE mode);
@@ -768,49 +770,58 @@ void CHECK::CheckFixedSprites()
     }
 }
 
+// Whether the engine's map loader accepts map n with its tile set.
 bool CHECK::MapLoads(WORD wMap)
 {
-    return wMap != 0 && wMap < Count("map.mkf") && wMap < Count("gop.mkf") && NonEmpty("map.mkf", wMap) &&
-           NonEmpty("gop.mkf", wMap);
+    const auto it = m_mapLoads.find(wMap);
+    if (it != m_mapLoads.end()) return it->second;
+    const LPQELMAP lpMap = QEL_LoadMap(wMap, Arc("map.mkf").fp, Arc("gop.mkf").fp);
+    QEL_FreeMap(lpMap);
+    return m_mapLoads[wMap] = lpMap != nullptr;
 }
 
-// Every tile word must name frames its tile set holds.
+// Every map the archive holds must load, and every tile word must name frames its tile set
+// holds (a missing frame shows nothing, leaving a hole in the scene).
 void CHECK::CheckMaps()
 {
     for (int n = 1; n < Count("map.mkf"); n++)
     {
         if (!NonEmpty("map.mkf", n)) continue;
         const KITBYTES* map = Decoded("map.mkf", n);
-        if (map == nullptr || map->size() != static_cast<size_t>(kMapSize)) continue;
+        if (map == nullptr || map->size() != static_cast<size_t>(kMapSize)) continue; // reported
         if (!NonEmpty("gop.mkf", n))
         {
             Error("gop.mkf", n, "tile set of map " + CHECK_Num(n) + " is missing or empty");
             continue;
         }
-        int frames;
-        if (!CheckSpriteSet("gop.mkf", n, *Raw("gop.mkf", n), &frames, false)) continue;
-        int worst = -1, cell = -1;
-        for (int i = 0; i < kMapSize / 4; i++)
+        const LPQELMAP lpMap = QEL_LoadMap(n, Arc("map.mkf").fp, Arc("gop.mkf").fp);
+        m_mapLoads[static_cast<WORD>(n)] = lpMap != nullptr;
+        if (lpMap == nullptr)
         {
-            const DWORD w = (*map)[4 * i] | ((*map)[4 * i + 1] << 8) | ((*map)[4 * i + 2] << 16) |
-                            (static_cast<DWORD>((*map)[4 * i + 3]) << 24);
-            const int bottom = static_cast<int>((w & 0xFF) | ((w >> 4) & 0x100));
-            const int top = static_cast<int>(((w >> 16) & 0xFF) | ((w >> 20) & 0x100)) - 1;
-            const int used = std::max(bottom, top);
-            if (used >= frames && used > worst)
-            {
-                worst = used;
-                cell = i;
-            }
+            Error("map.mkf", n, "the engine's map loader refuses map " + CHECK_Num(n) + " with its tile set");
+            continue;
         }
+        const INT frames = QEL_SpriteGetNumFrames(lpMap->pTileSprite);
+        INT worst = -1;
+        int wx = 0, wy = 0, wh = 0;
+        for (int y = 0; y < QEL_MAP_HEIGHT; y++)
+            for (int x = 0; x < QEL_MAP_WIDTH; x++)
+                for (int h = 0; h < 2; h++)
+                {
+                    const DWORD w = lpMap->Tiles[y][x][h];
+                    const INT used = std::max(QEL_TileBottomFrame(w), QEL_TileTopFrame(w));
+                    if (used >= frames && used > worst)
+                    {
+                        worst = used;
+                        wx = x, wy = y, wh = h;
+                    }
+                }
+        QEL_FreeMap(lpMap);
         if (worst >= 0)
-        {
-            const int h = cell % 2, x = (cell / 2) % 64, y = cell / 128;
             Error("map.mkf", n,
-                  "tile frame " + CHECK_Num(worst) + " (cell " + CHECK_Num(x) + "," + CHECK_Num(y) + "," +
-                      CHECK_Num(h) + ") is beyond the " + CHECK_Num(frames) + " frames of gop.mkf chunk " +
+                  "tile frame " + CHECK_Num(worst) + " (cell " + CHECK_Num(wx) + "," + CHECK_Num(wy) + "," +
+                      CHECK_Num(wh) + ") is beyond the " + CHECK_Num(frames) + " frames of gop.mkf chunk " +
                       CHECK_Num(n));
-        }
     }
 }
 
