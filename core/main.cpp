@@ -22,8 +22,16 @@ QELOPTIONS QEL_ParseOptions(int argc, char* argv[])
         for (int j = 1; arg[j] != '\0'; j++)
         {
             const char c = arg[j];
-            if (c == 'f') { opt.fFullScreen = TRUE; continue; }
-            if (c == 'j') { opt.fUseJoystick = FALSE; continue; }
+            if (c == 'f')
+            {
+                opt.fFullScreen = TRUE;
+                continue;
+            }
+            if (c == 'j')
+            {
+                opt.fUseJoystick = FALSE;
+                continue;
+            }
             if (c != 'w' && c != 'h')
             {
                 fprintf(stderr, "%s: illegal option -- %c\n", prog, c);
@@ -87,25 +95,25 @@ extern "C" int SDL_main(int argc, char* argv[])
     const INT iFont = QEL_InitFont();
     if (iFont != 0) TerminateOnError("Could not load fonts: %d.\n", iFont);
 
+    // The UI sprite set loads between the fonts and the text once the UI toolkit exists.
     const INT iText = QEL_InitText();
     if (iText != 0) TerminateOnError("Could not initialize text subsystem: %d.\n", iText);
 
-    // The subsystems join this sequence, in their fixed order, as they are built.
-
     QEL_InitInput();
-
-    // The resource cache comes after input and before audio.
     QEL_InitResources();
+    // Audio opens here once it exists.
 
     SDL_WM_SetCaption("Qel WIN95", nullptr);
 
+    // The opening screens and the main loop follow here once they exist; until then start-up
+    // ends with an orderly shutdown.
     QEL_Shutdown();
     return 0;
 }
 
 void QEL_Shutdown()
 {
-    // Audio, fonts and resources come before the globals; UI, text and input after them.
+    // Audio first, then fonts and resources before the globals; UI, text and input after them.
     QEL_FreeFont();
     QEL_FreeResources();
     QEL_FreeGlobals();

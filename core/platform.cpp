@@ -29,7 +29,9 @@ static bool PLATFORM_RunAndWait(char* const argv[])
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
     // 127 is the shell convention for "could not run"; any other exit means a box was shown.
     return WIFEXITED(status) && WEXITSTATUS(status) != 127;
 }
@@ -42,8 +44,8 @@ void PLATFORM_ShowErrorBox(LPCSTR lpszCaption, LPCSTR lpszText)
     char* caption = const_cast<char*>(lpszCaption);
     char zenityTitle[300];
     snprintf(zenityTitle, sizeof(zenityTitle), "--title=%s", lpszCaption);
-    char* zenity[] = {(char*)"zenity", (char*)"--error", (char*)"--no-markup", zenityTitle, (char*)"--text",
-                      text, nullptr};
+    char* zenity[] = {
+        (char*)"zenity", (char*)"--error", (char*)"--no-markup", zenityTitle, (char*)"--text", text, nullptr};
     char* kdialog[] = {(char*)"kdialog", (char*)"--title", caption, (char*)"--error", text, nullptr};
     char* xmessage[] = {(char*)"xmessage", (char*)"-center", (char*)"-buttons", (char*)"OK", text, nullptr};
     if (PLATFORM_RunAndWait(zenity)) return;

@@ -10,8 +10,14 @@
 
 static INT glSeed = 0;
 
-void UTIL_SetRandomSeedForTest(INT seed) { glSeed = seed; }
-INT UTIL_GetRandomSeedForTest() { return glSeed; }
+void UTIL_SetRandomSeedForTest(INT seed)
+{
+    glSeed = seed;
+}
+INT UTIL_GetRandomSeedForTest()
+{
+    return glSeed;
+}
 
 static INT UTIL_NextSeed(INT seed)
 {
@@ -53,7 +59,9 @@ static void UTIL_PumpEvents()
     // The input layer's event filter consumes every event it sees; draining with a real event
     // record (rather than only peeking) keeps the loop finite even for an event it lets through.
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {}
+    while (SDL_PollEvent(&event))
+    {
+    }
 }
 
 void UTIL_Delay(unsigned int ms)
@@ -127,7 +135,10 @@ char* va(const char* format, ...)
     return buffer;
 }
 
-static bool UTIL_IsSpace(unsigned char c) { return c >= 1 && c <= 32; }
+static bool UTIL_IsSpace(unsigned char c)
+{
+    return c >= 1 && c <= 32;
+}
 
 void trim(char* str)
 {

@@ -9,9 +9,9 @@
 
 struct DEMODATASET
 {
-    std::string strSourceDir;                                  // the demo/ folder of the repository
-    std::map<std::string, std::vector<KITBYTES>> archives;    // "fbp.mkf" -> chunk bodies
-    std::map<std::string, KITBYTES> files;                    // "word.dat", "musics/004.mid", ...
+    std::string strSourceDir;                              // the demo/ folder of the repository
+    std::map<std::string, std::vector<KITBYTES>> archives; // "fbp.mkf" -> chunk bodies
+    std::map<std::string, KITBYTES> files;                 // "word.dat", "musics/004.mid", ...
 };
 
 // Sets chunk n of an archive, growing it with empty chunks as needed.
@@ -21,6 +21,6 @@ void DEMO_SetChunk(DEMODATASET& ds, const std::string& archive, size_t n, KITBYT
 void DEMO_ReserveChunks(DEMODATASET& ds, const std::string& archive, size_t n);
 
 // The three contributors, each filling its own archives and files.
-void DEMO_AddArt(DEMODATASET& ds);    // pictures, palettes, maps and tiles (demo/art)
-void DEMO_AddAudio(DEMODATASET& ds);  // songs, MIDI fallbacks and sound effects (demo/audio)
-void DEMO_AddStory(DEMODATASET& ds);  // tables, scripts, words, messages and movies (demo/story)
+void DEMO_AddArt(DEMODATASET& ds);   // pictures, palettes, maps and tiles (demo/art)
+void DEMO_AddAudio(DEMODATASET& ds); // songs, MIDI fallbacks and sound effects (demo/audio)
+void DEMO_AddStory(DEMODATASET& ds); // tables, scripts, words, messages and movies (demo/story)

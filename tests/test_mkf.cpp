@@ -38,11 +38,11 @@ TEST(Mkf, CountsAndSizesOfWrittenArchive)
     BYTE buf[1000];
     memset(buf, 0x55, sizeof(buf));
     EXPECT_EQ(QEL_MKFReadChunk(buf, 999, 0, m.fp), -2);
-    EXPECT_EQ(buf[0], 0x55);  // untouched
+    EXPECT_EQ(buf[0], 0x55); // untouched
     EXPECT_EQ(QEL_MKFReadChunk(buf, 1000, 0, m.fp), 1000);
     EXPECT_EQ(buf[999], 7);
-    EXPECT_EQ(QEL_MKFReadChunk(buf, sizeof(buf), 1, m.fp), -1);  // empty chunk
-    EXPECT_EQ(QEL_MKFReadChunk(buf, 0, 1, m.fp), -1);            // buffer size 0 first
+    EXPECT_EQ(QEL_MKFReadChunk(buf, sizeof(buf), 1, m.fp), -1); // empty chunk
+    EXPECT_EQ(QEL_MKFReadChunk(buf, 0, 1, m.fp), -1);           // buffer size 0 first
     EXPECT_EQ(QEL_MKFReadChunk(buf, sizeof(buf), 3, m.fp), -1);
     EXPECT_EQ(QEL_MKFReadChunk(nullptr, sizeof(buf), 2, m.fp), -1);
     EXPECT_EQ(QEL_MKFReadChunk(buf, sizeof(buf), 2, m.fp), 3);
@@ -108,7 +108,8 @@ TEST(Mkf, BadArchivesGiveErrorsNotHugeSizes)
         {
             const INT size = QEL_MKFGetChunkSize(static_cast<DWORD>(i), m.fp);
             EXPECT_LE(size, static_cast<INT>(c.bytes.size())) << c.what << " chunk " << i;
-            EXPECT_LE(QEL_MKFReadChunk(buf, sizeof(buf), static_cast<DWORD>(i), m.fp), static_cast<INT>(sizeof(buf)))
+            EXPECT_LE(QEL_MKFReadChunk(buf, sizeof(buf), static_cast<DWORD>(i), m.fp),
+                      static_cast<INT>(sizeof(buf)))
                 << c.what;
             (void)QEL_MKFDecompressChunk(buf, sizeof(buf), static_cast<DWORD>(i), m.fp);
         }

@@ -11,7 +11,7 @@ struct OPTIONCASE
     std::vector<const char*> args;
     WORD w, h;
     BOOL fFull, fJoystick;
-    const char* stderrPart;  // expected diagnostic, or nullptr for none
+    const char* stderrPart; // expected diagnostic, or nullptr for none
 };
 
 TEST(Options, SizesAndFlags)
@@ -27,15 +27,15 @@ TEST(Options, SizesAndFlags)
         {{"-w800", "-h500"}, 800, 500, FALSE, TRUE, nullptr},
         {{"-w", "0"}, 640, 400, FALSE, TRUE, nullptr},
         {{"-h", "0", "-f"}, 640, 480, TRUE, TRUE, nullptr},
-        {{"-w", "65856"}, 320, 200, FALSE, TRUE, nullptr},  // only the low 16 bits count
+        {{"-w", "65856"}, 320, 200, FALSE, TRUE, nullptr}, // only the low 16 bits count
         {{"-fj"}, 640, 480, TRUE, FALSE, nullptr},
         {{"-j"}, 640, 400, FALSE, FALSE, nullptr},
         {{"-x"}, 640, 400, FALSE, TRUE, "prog: illegal option -- x\n"},
         {{"-xf"}, 640, 480, TRUE, TRUE, "prog: illegal option -- x\n"},
         {{"-w"}, 640, 400, FALSE, TRUE, "prog: option requires an argument -- w\n"},
-        {{"-f", "extra", "-j"}, 640, 480, TRUE, TRUE, nullptr},  // parsing stops at "extra"
+        {{"-f", "extra", "-j"}, 640, 480, TRUE, TRUE, nullptr}, // parsing stops at "extra"
         {{"--", "-f"}, 640, 400, FALSE, TRUE, nullptr},
-        {{"-w", "-f"}, 640, 400, FALSE, TRUE, nullptr},  // "-f" is the width argument, 0
+        {{"-w", "-f"}, 640, 400, FALSE, TRUE, nullptr}, // "-f" is the width argument, 0
     };
     for (const OPTIONCASE& c : cases)
     {
@@ -71,7 +71,8 @@ TEST(Program, EmptyFolderReportsFirstMissingFile)
     {
         const TESTRUN r = TEST_Run({TEST_Program(prog)}, dir);
         EXPECT_EQ(r.iStatus, 255) << prog;
-        EXPECT_NE(WithoutSdlInfo(r.strStderr).find("\nFATAL ERROR: File not found: pat.mkf!\n"), std::string::npos)
+        EXPECT_NE(WithoutSdlInfo(r.strStderr).find("\nFATAL ERROR: File not found: pat.mkf!\n"),
+                  std::string::npos)
             << prog << ": " << r.strStderr;
     }
     TEST_RemoveTree(dir);

@@ -99,8 +99,11 @@ TEST(Text, Trim)
         {"     ", ""},
         {"", ""},
         {"x", "x"},
-        {"\x01\x1f" "a" "\x20", "a"},
-        {" \xb0\xa1", "\xb0\xa1"},       // a double-byte character at the end stays whole
+        {"\x01\x1f"
+         "a"
+         "\x20",
+         "a"},
+        {" \xb0\xa1", "\xb0\xa1"}, // a double-byte character at the end stays whole
         {"\xa1\xa1 ", "\xa1\xa1"},
     };
     for (const auto& [in, want] : cases)

@@ -23,7 +23,8 @@ static std::string TEST_Slurp(int fd)
     return out;
 }
 
-TESTRUN TEST_Run(const std::vector<std::string>& argv, const std::string& cwd, const std::vector<std::string>& env)
+TESTRUN TEST_Run(const std::vector<std::string>& argv, const std::string& cwd,
+                 const std::vector<std::string>& env)
 {
     // Output goes to unlinked temporary files so that a chatty child can never block on a pipe.
     FILE* out = tmpfile();
@@ -44,7 +45,9 @@ TESTRUN TEST_Run(const std::vector<std::string>& argv, const std::string& cwd, c
         _exit(127);
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
     TESTRUN r;
     r.iStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.strStdout = TEST_Slurp(fileno(out));
@@ -81,4 +84,7 @@ void TEST_WriteFile(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string TEST_Program(const std::string& name) { return std::string(HOLTRA_BINARY_DIR) + "/" + name; }
+std::string TEST_Program(const std::string& name)
+{
+    return std::string(HOLTRA_BINARY_DIR) + "/" + name;
+}

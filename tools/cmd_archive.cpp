@@ -33,7 +33,9 @@ int CMD_List(int argc, char** argv)
             printf("%6d  %d\n", i, size);
     }
     fclose(fp);
-    if (bad > 0) return CMD_Fail(std::string(argv[0]) + ": " + std::to_string(bad) + " chunks lie outside the archive");
+    if (bad > 0)
+        return CMD_Fail(std::string(argv[0]) + ": " + std::to_string(bad) +
+                        " chunks lie outside the archive");
     return 0;
 }
 
