@@ -232,6 +232,9 @@ TEST_F(PICTUREDIR, YJ2CommandRoundTripAndErrors)
     EXPECT_EQ(r.iStatus, 1);
     EXPECT_EQ(r.strStderr, "holtra-data: cut.yj2: corrupt YJ_2 stream\n");
     EXPECT_FALSE(std::filesystem::exists(dir + "/x.bin"));
+    TEST_WriteFile(dir + "/huge.yj2", std::string("\xFF\xFF\xFF\x7F\0", 5));
+    EXPECT_EQ(yj2({"decode", "huge.yj2", "x.bin"}).strStderr,
+              "holtra-data: huge.yj2: YJ_2 header length too large\n");
     EXPECT_EQ(yj2({"squash", "in.bin", "x"}).strStderr,
               "holtra-data: usage: holtra-data yj2 encode|decode IN OUT\n");
 }

@@ -4,7 +4,6 @@
 #include "tools/kit/yj2enc.h"
 
 #include "data/qelcommon.h"
-#include "data/yj2.h"
 #include "video/palette.h"
 
 #include <algorithm>
@@ -203,22 +202,9 @@ bool KIT_LoadBytes(const KITLOCATION& loc, bool compressed, KITBYTES* data, std:
         *data = std::move(raw);
         return true;
     }
-    if (raw.size() < 4)
+    if (!KIT_DecodeYJ2(raw, kMaxDecoded, data, error))
     {
-        *error = KIT_LocationName(loc) + ": not a YJ_2 block";
-        return false;
-    }
-    const DWORD length = raw[0] | (raw[1] << 8) | (raw[2] << 16) | (static_cast<DWORD>(raw[3]) << 24);
-    if (length > kMaxDecoded)
-    {
-        *error = KIT_LocationName(loc) + ": YJ_2 header length too large";
-        return false;
-    }
-    data->assign(length, 0);
-    if (DecodeYJ2Bounded(raw.data(), static_cast<DWORD>(raw.size()), data->data(), static_cast<INT>(length)) <
-        0)
-    {
-        *error = KIT_LocationName(loc) + ": corrupt YJ_2 stream";
+        *error = KIT_LocationName(loc) + ": " + *error;
         return false;
     }
     return true;

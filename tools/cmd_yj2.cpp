@@ -2,8 +2,6 @@
 #include "tools/commands.h"
 #include "tools/kit/yj2enc.h"
 
-#include "data/yj2.h"
-
 // Larger than anything a YJ_2 block of the game expands to; a header asking for more is refused.
 static constexpr DWORD kMaxDecoded = 64u << 20;
 
@@ -22,14 +20,8 @@ int CMD_YJ2(int argc, char** argv)
     }
     else
     {
-        if (in.size() < 4)
-            return CMD_Fail(std::string(argv[1]) + ": not a YJ_2 block (shorter than its header)");
-        const DWORD length = in[0] | (in[1] << 8) | (in[2] << 16) | (static_cast<DWORD>(in[3]) << 24);
-        if (length > kMaxDecoded) return CMD_Fail(std::string(argv[1]) + ": header length too large");
-        out.resize(length);
-        const INT n =
-            DecodeYJ2Bounded(in.data(), static_cast<DWORD>(in.size()), out.data(), static_cast<INT>(length));
-        if (n < 0) return CMD_Fail(std::string(argv[1]) + ": corrupt YJ_2 stream");
+        if (!KIT_DecodeYJ2(in, kMaxDecoded, &out, &error))
+            return CMD_Fail(std::string(argv[1]) + ": " + error);
     }
     if (!KIT_WriteFile(argv[2], out, &error)) return CMD_Fail(error);
     return 0;

@@ -246,3 +246,26 @@ KITBYTES KIT_EncodeYJ2(const KITBYTES& data)
 {
     return KIT_EncodeYJ2(data.data(), data.size());
 }
+
+bool KIT_DecodeYJ2(const KITBYTES& block, DWORD dwMaxLength, KITBYTES* out, std::string* error)
+{
+    if (block.size() < 4)
+    {
+        *error = "not a YJ_2 block (shorter than its header)";
+        return false;
+    }
+    const DWORD length = block[0] | (block[1] << 8) | (block[2] << 16) | (static_cast<DWORD>(block[3]) << 24);
+    if (length > dwMaxLength || length > 0x7FFFFFFFu)
+    {
+        *error = "YJ_2 header length too large";
+        return false;
+    }
+    out->assign(length, 0);
+    if (DecodeYJ2Bounded(block.data(), static_cast<DWORD>(block.size()), out->data(),
+                         static_cast<INT>(length)) < 0)
+    {
+        *error = "corrupt YJ_2 stream";
+        return false;
+    }
+    return true;
+}
