@@ -1,6 +1,7 @@
 #include "tools/kit/check.h"
 
 #include "tools/kit/kitfile.h"
+#include "tools/kit/rix.h"
 #include "tools/kit/rng.h"
 #include "tools/kit/text.h"
 
@@ -900,6 +901,13 @@ void CHECK::CheckSounds()
         if (n == 0) continue; // song 0 is silence
         if (NonEmpty("mus.mkf", n))
         {
+            const KITBYTES& song = *Raw("mus.mkf", n);
+            KITRIXINFO info;
+            std::string why;
+            if (!KIT_ReadRix(song.data(), song.size(), &info, &why))
+                Warn("mus.mkf", n, "not a RIX song the toolkit's reader accepts: " + why);
+            else if (!info.fEnded)
+                Warn("mus.mkf", n, "song data runs out before its end event");
             char file[32];
             snprintf(file, sizeof(file), "musics/%.3d.mid", n);
             KITBYTES midi;
