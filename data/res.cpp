@@ -24,6 +24,11 @@ LPSPRITE QEL_LoadSpriteSet(WORD wChunk)
 {
     FILE* fpMGO = gpGlobals->f.fpMGO;
     const INT iSize = QEL_MKFGetDecompressedSize(wChunk, fpMGO);
+    // A YJ_2 block yields at most about 54 bytes per input byte (a 67-byte match costs at least
+    // ten bits), so a header claiming more than 64 times the chunk is corrupt and must not size
+    // an allocation.
+    const INT iChunk = QEL_MKFGetChunkSize(wChunk, fpMGO);
+    if (iSize > 0 && iChunk > 0 && iSize / 64 > iChunk) return nullptr;
     const size_t cb = iSize > 0 ? static_cast<size_t>(iSize) + QEL_SPRITE_PADDING : 0;
     // Zeroed lazily: a size header far above what the stream holds costs no page it never fills.
     if (cb == 0) UTIL_malloc(0);

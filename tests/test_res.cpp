@@ -10,6 +10,7 @@
 #include "tools/kit/yj2enc.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <string>
@@ -31,11 +32,20 @@ KITBYTES MapChunk(int bottom)
     return KIT_BuildMapChunk(m);
 }
 
+KITBYTES HugeHeader(KITBYTES block)
+{
+    block[0] = 0xF0;
+    block[1] = block[2] = 0xFF;
+    block[3] = 0x7F;
+    return block;
+}
+
 // "mgo.mkf" sprite numbers of the fixture.
 constexpr WORD kSpriteMember = 1;   // 12 frames
 constexpr WORD kSpriteObject = 2;   // 5 frames
 constexpr WORD kSpriteBroken = 3;   // decompresses, but its table points past the set
 constexpr WORD kSpriteFollower = 4; // 3 frames
+constexpr WORD kSpriteHuge = 5;     // a valid stream whose header claims almost 2 GiB
 
 class ResTest : public testing::Test
 {
@@ -50,9 +60,10 @@ protected:
         m_strDir = TEST_MakeTempDir();
         KITBYTES broken = SpriteSet(2);
         broken[2] = 0xF0; // frame 1 far outside
-        const std::vector<KITBYTES> mgo = {KIT_EncodeYJ2(SpriteSet(1)), KIT_EncodeYJ2(SpriteSet(12)),
-                                           KIT_EncodeYJ2(SpriteSet(5)), KIT_EncodeYJ2(broken),
-                                           KIT_EncodeYJ2(SpriteSet(3))};
+        const std::vector<KITBYTES> mgo = {
+            KIT_EncodeYJ2(SpriteSet(1)), KIT_EncodeYJ2(SpriteSet(12)),
+            KIT_EncodeYJ2(SpriteSet(5)), KIT_EncodeYJ2(broken),
+            KIT_EncodeYJ2(SpriteSet(3)), HugeHeader(KIT_EncodeYJ2(SpriteSet(1)))};
         std::string error;
         ASSERT_TRUE(KIT_WriteFile(m_strDir + "/mgo.mkf", KIT_BuildMKF(mgo), &error)) << error;
         // Map 3 is a short tile table: its scene cannot be shown.
@@ -241,4 +252,29 @@ TEST_F(ResTest, MissingSpriteChunkAndBadRoleStopTheProgram)
     gpGlobals->rgParty[0].wPlayerRole = MAX_PLAYER_ROLES;
     QEL_SetLoadFlags(kLoadPlayerSprite);
     EXPECT_DEATH(QEL_LoadResources(), "wPlayerID < MAX_PLAYER_ROLES");
+}
+
+// Loads scene 1 with 512 MiB of address space; exits 0 when object 1 came out without a sprite.
+static void LoadSceneWithCappedAddressSpace()
+{
+    const struct rlimit limit = {512u << 20, 512u << 20};
+    setrlimit(RLIMIT_AS, &limit);
+    gpGlobals->wNumScene = 1;
+    QEL_SetLoadFlags(kLoadScene);
+    QEL_LoadResources();
+    exit(QEL_GetEventObjectSprite(1) == nullptr ? 0 : 1);
+}
+
+TEST_F(ResTest, ImpossibleDecompressedSizeIsAMissingSpriteNotAnAllocation)
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address-space limit below does not work under AddressSanitizer";
+#endif
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    gpGlobals->g.lprgEventObject[0].wSpriteNum = kSpriteHuge;
+    // With the address space capped, a 2 GiB allocation would end the program through the
+    // allocation-failure message instead of giving a missing sprite.
+    EXPECT_EXIT(LoadSceneWithCappedAddressSpace(), testing::ExitedWithCode(0), "");
 }
