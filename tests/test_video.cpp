@@ -360,3 +360,46 @@ TEST_F(VIDEO_SUITE, FastZoomEqualsWholePictureZoom)
     }
 }
 #endif
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VIDEOTEST_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VIDEOTEST_LEAK_CHECKED)
+#include <sanitizer/lsan_interface.h>
+
+// Stacks through SDL, so that the leak checker excuses only the window surface SDL keeps.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
+SDL_Surface* volatile gpLostSurface = nullptr;
+
+// Loses a surface: nothing keeps a pointer to it once this returns.
+static __attribute__((noinline)) void VIDEOTEST_LoseSurface()
+{
+    gpLostSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 200, 8, 0, 0, 0, 0);
+    gpLostSurface = nullptr;
+}
+
+// The leak checker excuses only the window surface SDL keeps: a full open and close is clean,
+// a surface the program forgets is still reported.
+TEST_F(VIDEO_SUITE, LeakCheckerStillSeesForgottenSurfaces)
+{
+    for (const bool fLose : {false, true})
+    {
+        EXPECT_EXIT(
+            {
+                VIDEO_Init(640, 400, FALSE);
+                VIDEO_Shutdown();
+                if (fLose) VIDEOTEST_LoseSurface();
+                SDL_Quit();
+                _exit(__lsan_do_recoverable_leak_check() != 0 ? 3 : 0);
+            },
+            testing::ExitedWithCode(fLose ? 3 : 0), "")
+            << (fLose ? "a forgotten surface" : "open and close");
+    }
+}
+#endif

@@ -52,18 +52,26 @@ static std::vector<Uint8> g_rgLine[2];
 #endif
 
 // The SDL 1.2 compatibility layer keeps the window surface past SDL_Quit; under the leak
-// checker that allocation (made inside SDL, whose frames the fast unwinder cannot follow)
-// would fail every program that opened a window.
+// checker that allocation would fail every program that opened a window. Only that one should
+// be excused, so that a surface the program forgets is still reported, but telling them apart
+// needs the stack through SDL, which only the slow unwinder follows (too slow for a real
+// window). With the fast unwinder everything allocated inside SDL has to be excused.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define VIDEO_LEAK_CHECKED 1
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(VIDEO_LEAK_CHECKED)
+#include <sanitizer/asan_interface.h>
+
 extern "C" const char* __lsan_default_suppressions()
 {
+    const char* lpszEnv = getenv("ASAN_OPTIONS");
+    const bool fSlowUnwind = strstr(__asan_default_options(), "fast_unwind_on_malloc=0") != nullptr ||
+                             (lpszEnv != nullptr && strstr(lpszEnv, "fast_unwind_on_malloc=0") != nullptr);
     // The desktop libraries below SDL keep caches for the life of the process.
-    return "leak:libSDL2-2.0.so\nleak:libdbus-1.so\nleak:libX11.so\n";
+    return fSlowUnwind ? "leak:SDL_SetVideoMode\nleak:libdbus-1.so\nleak:libX11.so\n"
+                       : "leak:libSDL2-2.0.so\nleak:libdbus-1.so\nleak:libX11.so\n";
 }
 #endif
 
