@@ -52,8 +52,13 @@ function(holtra_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} holtra_engine_${ARG_VARIANT} GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE HOLTRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         HOLTRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    set(env "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    if(HOLTRA_SANITIZE)
+        # Stacks through SDL, so the leak checker excuses only the window surface SDL keeps and
+        # still reports surfaces the tested code forgets (see video/video.cpp).
+        list(APPEND env "ASAN_OPTIONS=fast_unwind_on_malloc=0")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}")
 endfunction()
 
 # holtra_fuzz(NAME src... [LIBS l...]): a libFuzzer target; CTest runs it briefly on fuzz/corpus/NAME.
