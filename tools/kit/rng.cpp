@@ -1,9 +1,12 @@
 #include "tools/kit/rng.h"
 
 #include "data/yj2.h"
+#include "movie/rngplay.h"
 #include "tools/kit/yj2enc.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -156,89 +159,9 @@ KITBYTES KIT_EncodeRNGFrame(const BYTE* prev, const BYTE* next)
 
 bool KIT_ApplyRNGFrame(const BYTE* ops, size_t size, BYTE* pixels, int pitch)
 {
-    size_t pos = 0, d = 0;
-    const auto put = [&](BYTE v)
-    {
-        if (d < KIT_RNG_PIXELS) pixels[(d / KIT_RNG_WIDTH) * pitch + d % KIT_RNG_WIDTH] = v;
-        d++;
-    };
-    const auto has = [&](size_t n) { return size - pos >= n; };
-    while (has(1))
-    {
-        const BYTE op = ops[pos++];
-        size_t n = 0;
-        switch (op)
-        {
-            case kRNGOpEnd:
-            case kRNGOpEndAlt:
-                return true;
-            case kRNGOpSkip1:
-                d += 2;
-                continue;
-            case kRNGOpSkip8:
-                if (!has(1)) return false;
-                d += 2 * (ops[pos++] + 1);
-                continue;
-            case kRNGOpSkip16:
-                if (!has(2)) return false;
-                d += 2 * ((ops[pos] | (ops[pos + 1] << 8)) + 1);
-                pos += 2;
-                continue;
-            case 0x06:
-            case 0x07:
-            case 0x08:
-            case 0x09:
-            case 0x0A:
-            case kRNGOpCopy8:
-            case kRNGOpCopy16:
-                if (op == kRNGOpCopy8)
-                {
-                    if (!has(1)) return false;
-                    n = ops[pos++] + 1;
-                }
-                else if (op == kRNGOpCopy16)
-                {
-                    if (!has(2)) return false;
-                    n = (ops[pos] | (ops[pos + 1] << 8)) + 1;
-                    pos += 2;
-                }
-                else
-                    n = op - 5;
-                if (!has(2 * n)) return false;
-                for (size_t k = 0; k < 2 * n; k++) put(ops[pos++]);
-                continue;
-            case 0x0D:
-            case 0x0E:
-            case 0x0F:
-            case 0x10:
-            case kRNGOpFill8:
-            case kRNGOpFill16:
-                if (op == kRNGOpFill8)
-                {
-                    if (!has(1)) return false;
-                    n = ops[pos++] + 1;
-                }
-                else if (op == kRNGOpFill16)
-                {
-                    if (!has(2)) return false;
-                    n = (ops[pos] | (ops[pos + 1] << 8)) + 1;
-                    pos += 2;
-                }
-                else
-                    n = op - 11;
-                if (!has(2)) return false;
-                for (size_t k = 0; k < n; k++)
-                {
-                    put(ops[pos]);
-                    put(ops[pos + 1]);
-                }
-                pos += 2;
-                continue;
-            default: // 0x01, 0x05 and everything above 0x13 are ignored
-                continue;
-        }
-    }
-    return false;
+    // The engine's player decodes the frames; a stream longer than any frame cannot be played.
+    if (size > KIT_RNG_FRAME_MAX) return false;
+    return QEL_RNGApplyFrame(ops, static_cast<DWORD>(size), pixels, pitch) == 0;
 }
 
 bool KIT_BuildRNGMovie(const std::vector<KITBYTES>& pictures, const std::vector<size_t>& keyFrames,
@@ -300,29 +223,34 @@ bool KIT_DecodeRNGMovie(const KITBYTES& movie, std::vector<KITBYTES>* pictures, 
     std::vector<KITBYTES> frames;
     if (!KIT_ReadRNGMovie(movie, &frames, error)) return false;
     pictures->clear();
-    KITBYTES screen(KIT_RNG_PIXELS, 0), ops(KIT_RNG_FRAME_MAX);
+    // The movie as chunk 0 of an archive in memory, played through the engine's frame reader.
+    KITBYTES archive = KIT_BuildMKF({movie});
+    std::unique_ptr<FILE, int (*)(FILE*)> fp(fmemopen(archive.data(), archive.size(), "rb"), fclose);
+    if (!fp)
+    {
+        *error = "cannot open the movie in memory";
+        return false;
+    }
+    KITBYTES screen(KIT_RNG_PIXELS, 0);
     for (size_t k = 0; k < frames.size(); k++)
     {
         const std::string where = "frame " + std::to_string(k) + ": ";
-        if (frames[k].empty() || frames[k].size() > KIT_RNG_FRAME_MAX)
+        const INT r = QEL_RNGDecodeFrame(0, static_cast<UINT>(k), fp.get(), screen.data(), KIT_RNG_WIDTH);
+        if (r == 0)
         {
+            pictures->push_back(screen);
+            continue;
+        }
+        if (r == 1)
+            *error = where + "the operations end without an end mark";
+        else if (r == -2)
+            *error = where + "does not decompress";
+        else if (frames[k].empty() || frames[k].size() > KIT_RNG_FRAME_MAX)
             *error = where + "compressed length " + std::to_string(frames[k].size()) + " is outside 1.." +
                      std::to_string(KIT_RNG_FRAME_MAX);
-            return false;
-        }
-        const INT n = DecodeYJ2Bounded(frames[k].data(), static_cast<DWORD>(frames[k].size()), ops.data(),
-                                       static_cast<INT>(ops.size()));
-        if (n < 0)
-        {
-            *error = where + "does not decompress";
-            return false;
-        }
-        if (!KIT_ApplyRNGFrame(ops.data(), static_cast<size_t>(n), screen.data(), KIT_RNG_WIDTH))
-        {
-            *error = where + "the operations end without an end mark";
-            return false;
-        }
-        pictures->push_back(screen);
+        else
+            *error = where + "cannot be read";
+        return false;
     }
     return true;
 }
