@@ -163,13 +163,6 @@ INT QEL_InitGlobals()
     return 0;
 }
 
-// Saved games cannot be read yet: every slot counts as unreadable, which starts a new game.
-static INT QEL_LoadGame(LPCSTR lpszFileName)
-{
-    (void)lpszFileName;
-    return -1;
-}
-
 void QEL_InitGameData(INT iSaveSlot)
 {
     assert(gpGlobals != nullptr);
@@ -228,7 +221,7 @@ void QEL_InitGameData(INT iSaveSlot)
     gv.iCurInvMenuItem = 0;
     gv.fInBattle = FALSE;
     memset(gv.rgPlayerStatus, 0, sizeof(gv.rgPlayerStatus));
-    // The equipment effects are rebuilt by the equip scripts, once the script engine runs them.
+    QEL_UpdateEquipments();
 }
 
 void QEL_FreeGlobals()

@@ -571,3 +571,8 @@ void QEL_LoadNewGameTables(LPGAMEDATA lpData, FILE* fpSSS, FILE* fpDATA);
 
 // Frees the tables allocated by QEL_LoadStaticTables and nulls their pointers and counts.
 void QEL_FreeStaticTables(LPGAMEDATA lpData);
+
+// The saved games and the party rules belong to this unit; their records and functions are
+// declared beside it.
+#include "data/party.h"
+#include "data/savegame.h"

@@ -1,0 +1,139 @@
+// Compiled per variant: only the time-charging battle keeps a battle speed in the slot.
+#include "data/savegame.h"
+
+#include "data/party.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+INT QEL_ReadSavedGame(LPCSTR szFileName, LPSAVEDGAME lpSave)
+{
+    FILE* fp = fopen(szFileName, "rb");
+    if (fp == nullptr) return -1;
+    const size_t n = fread(lpSave, 1, sizeof(SAVEDGAME), fp);
+    // One byte more than a slot is a file of another size.
+    BYTE extra;
+    const bool fLonger = fread(&extra, 1, 1, fp) == 1;
+    fclose(fp);
+    return (n == sizeof(SAVEDGAME) && !fLonger) ? 0 : -2;
+}
+
+LPCSTR QEL_CheckSavedGame(const SAVEDGAME* s)
+{
+    if (s->nPartyMember >= MAX_PLAYERS_IN_PARTY) return "party member index out of range";
+    if (s->nPartyMember + 1 + s->nFollower > MAX_PARTY_ENTRIES) return "too many followers";
+    for (int i = 0; i <= s->nPartyMember; i++)
+        if (s->rgParty[i].wPlayerRole >= MAX_PLAYER_ROLES) return "party member with an unknown role";
+    if (s->wNumScene == 0 || s->wNumScene > MAX_SCENES) return "scene number out of range";
+    for (const INVENTORY& slot : s->rgInventory)
+    {
+        if (slot.wItem == 0) break;
+        if (slot.wItem >= MAX_OBJECTS) return "inventory item out of range";
+        if (slot.nAmount > MAX_ITEM_AMOUNT || slot.nAmountInUse > MAX_ITEM_AMOUNT)
+            return "inventory amount out of range";
+    }
+    for (const auto& slot : s->PlayerRoles.rgwEquipment)
+        for (WORD w : slot)
+            if (w >= MAX_OBJECTS) return "equipment out of range";
+    for (const auto& entry : s->PlayerRoles.rgwMagic)
+        for (WORD w : entry)
+            if (w >= MAX_OBJECTS) return "magic out of range";
+    return nullptr;
+}
+
+void QEL_SaveGame(LPCSTR szFileName, WORD wSavedTimes)
+{
+    const GLOBALVARS& gv = *gpGlobals;
+    std::unique_ptr<SAVEDGAME> s(new SAVEDGAME{});
+
+    s->wSavedTimes = wSavedTimes;
+    s->wViewportX = static_cast<WORD>(QEL_X(gv.viewport));
+    s->wViewportY = static_cast<WORD>(QEL_Y(gv.viewport));
+    s->nPartyMember = gv.wMaxPartyMemberIndex;
+    s->wNumScene = gv.wNumScene;
+    s->wPaletteOffset = gv.fNightPalette ? NIGHT_PALETTE_OFFSET : 0;
+    s->wPartyDirection = gv.wPartyDirection;
+    s->wNumMusic = gv.wNumMusic;
+    s->wNumBattleMusic = gv.wNumBattleMusic;
+    s->wNumBattleField = gv.wNumBattleField;
+    s->wScreenWave = gv.wScreenWave;
+#if HOLTRA_CLASSIC_BATTLE
+    s->wBattleSpeed = 2;
+#else
+    s->wBattleSpeed = gv.bBattleSpeed;
+#endif
+    s->wCollectValue = gv.wCollectValue;
+    s->wLayer = gv.wLayer;
+    s->wChaseRange = gv.wChaseRange;
+    s->wChasespeedChangeCycles = gv.wChasespeedChangeCycles;
+    s->nFollower = gv.nFollower;
+    s->dwCash = gv.dwCash;
+    memcpy(s->rgParty, gv.rgParty, sizeof(s->rgParty));
+    memcpy(s->rgTrail, gv.rgTrail, sizeof(s->rgTrail));
+    s->Exp = gv.Exp;
+    s->PlayerRoles = gv.g.PlayerRoles;
+    memcpy(s->rgPoisonStatus, gv.rgPoisonStatus, sizeof(s->rgPoisonStatus));
+    memcpy(s->rgInventory, gv.rgInventory, sizeof(s->rgInventory));
+    memcpy(s->rgScene, gv.g.rgScene, sizeof(s->rgScene));
+    memcpy(s->rgObject, gv.g.rgObject, sizeof(s->rgObject));
+    const int nEvent = QEL_SavedEventObjectCount(gv.g.nEventObject);
+    if (nEvent > 0 && gv.g.lprgEventObject != nullptr)
+        memcpy(s->rgEventObject, gv.g.lprgEventObject, static_cast<size_t>(nEvent) * sizeof(EVENTOBJECT));
+
+    // Written beside the slot and renamed over it: a full disk or a crash mid-write leaves
+    // the previous save intact.
+    const std::string tmp = std::string(szFileName) + ".tmp";
+    FILE* fp = fopen(tmp.c_str(), "wb");
+    if (fp == nullptr) return;
+    bool ok = fwrite(s.get(), sizeof(SAVEDGAME), 1, fp) == 1;
+    ok = (fclose(fp) == 0) && ok;
+    if (!ok || rename(tmp.c_str(), szFileName) != 0) remove(tmp.c_str());
+}
+
+INT QEL_LoadGame(LPCSTR szFileName)
+{
+    std::unique_ptr<SAVEDGAME> s(new SAVEDGAME{});
+    if (QEL_ReadSavedGame(szFileName, s.get()) != 0 || QEL_CheckSavedGame(s.get()) != nullptr) return -1;
+
+    GLOBALVARS& gv = *gpGlobals;
+    gv.viewport = QEL_XY(s->wViewportX, s->wViewportY);
+    gv.wMaxPartyMemberIndex = s->nPartyMember;
+    gv.wNumScene = s->wNumScene;
+    gv.fNightPalette = s->wPaletteOffset != 0;
+    gv.wPartyDirection = s->wPartyDirection;
+    gv.wNumMusic = s->wNumMusic;
+    gv.wNumBattleMusic = s->wNumBattleMusic;
+    gv.wNumBattleField = s->wNumBattleField;
+    gv.wScreenWave = s->wScreenWave;
+    gv.sWaveProgression = 0;
+    gv.wCollectValue = s->wCollectValue;
+    gv.wLayer = s->wLayer;
+    gv.wChaseRange = s->wChaseRange;
+    gv.wChasespeedChangeCycles = s->wChasespeedChangeCycles;
+    gv.nFollower = s->nFollower;
+    gv.dwCash = s->dwCash;
+#if !HOLTRA_CLASSIC_BATTLE
+    const BYTE bSpeed = static_cast<BYTE>(s->wBattleSpeed);
+    gv.bBattleSpeed = (bSpeed >= 1 && bSpeed <= 5) ? bSpeed : 2;
+#endif
+
+    memcpy(gv.rgParty, s->rgParty, sizeof(gv.rgParty));
+    memcpy(gv.rgTrail, s->rgTrail, sizeof(gv.rgTrail));
+    gv.Exp = s->Exp;
+    gv.g.PlayerRoles = s->PlayerRoles;
+    // Poisons are saved but a loaded game starts without them.
+    memset(gv.rgPoisonStatus, 0, sizeof(gv.rgPoisonStatus));
+
+    memcpy(gv.rgInventory, s->rgInventory, sizeof(gv.rgInventory));
+    memcpy(gv.g.rgScene, s->rgScene, sizeof(gv.g.rgScene));
+    memcpy(gv.g.rgObject, s->rgObject, sizeof(gv.g.rgObject));
+    // The count comes from the data set; objects past the record's room keep their values.
+    const int nEvent = QEL_SavedEventObjectCount(gv.g.nEventObject);
+    if (nEvent > 0 && gv.g.lprgEventObject != nullptr)
+        memcpy(gv.g.lprgEventObject, s->rgEventObject, static_cast<size_t>(nEvent) * sizeof(EVENTOBJECT));
+
+    gv.fEnteringScene = FALSE;
+    QEL_CompressInventory();
+    return 0;
+}

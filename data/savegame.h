@@ -1,0 +1,67 @@
+// Saved games: the fixed-size slot file image and its save and load.
+#pragma once
+
+#include "data/global.h"
+
+// The slot file, byte for byte.
+typedef struct tagSAVEDGAME
+{
+    WORD wSavedTimes; // save counter: the slot saved last carries the highest
+    WORD wViewportX;
+    WORD wViewportY;
+    WORD nPartyMember; // index of the last party member, not a count
+    WORD wNumScene;
+    WORD wPaletteOffset; // 0x180 for the night palette, else 0
+    WORD wPartyDirection;
+    WORD wNumMusic;
+    WORD wNumBattleMusic;
+    WORD wNumBattleField;
+    WORD wScreenWave;
+    WORD wBattleSpeed;
+    WORD wCollectValue;
+    WORD wLayer;
+    WORD wChaseRange;
+    WORD wChasespeedChangeCycles;
+    WORD nFollower;
+    WORD rgwReserved2[3];
+    DWORD dwCash;
+    PARTY rgParty[MAX_PARTY_ENTRIES];
+    TRAIL rgTrail[MAX_PARTY_ENTRIES];
+    ALLEXPERIENCE Exp;
+    PLAYERROLES PlayerRoles;
+    POISONSTATUS rgPoisonStatus[MAX_POISONS][MAX_PARTY_ENTRIES];
+    INVENTORY rgInventory[MAX_INVENTORY];
+    SCENE rgScene[MAX_SCENES];
+    OBJECT rgObject[MAX_OBJECTS];
+    EVENTOBJECT rgEventObject[MAX_EVENT_OBJECTS];
+} SAVEDGAME, *LPSAVEDGAME;
+
+static_assert(sizeof(SAVEDGAME) == 190064);
+static_assert(offsetof(SAVEDGAME, rgwReserved2) == 34 && offsetof(SAVEDGAME, dwCash) == 40);
+static_assert(offsetof(SAVEDGAME, rgParty) == 44 && offsetof(SAVEDGAME, rgTrail) == 94);
+static_assert(offsetof(SAVEDGAME, Exp) == 124 && offsetof(SAVEDGAME, PlayerRoles) == 508);
+static_assert(offsetof(SAVEDGAME, rgPoisonStatus) == 1408 && offsetof(SAVEDGAME, rgInventory) == 1728);
+static_assert(offsetof(SAVEDGAME, rgScene) == 3264 && offsetof(SAVEDGAME, rgObject) == 5664);
+static_assert(offsetof(SAVEDGAME, rgEventObject) == 14064);
+
+constexpr WORD NIGHT_PALETTE_OFFSET = 0x180;
+
+// Writes the current game into a slot file, through a temporary file beside it renamed over
+// the slot, so a failed write keeps the old save. Failures are silent.
+void QEL_SaveGame(LPCSTR szFileName, WORD wSavedTimes);
+
+// Restores a game from a slot file. 0 on success; -1, with nothing changed, when the file
+// cannot be opened or is not a sound slot (wrong size, counts or indices out of range).
+INT QEL_LoadGame(LPCSTR szFileName);
+
+// Reads a slot file whole: 0, -1 when it cannot be opened, -2 when its size is not a slot's.
+INT QEL_ReadSavedGame(LPCSTR szFileName, LPSAVEDGAME lpSave);
+
+// NULL when the slot's counts and indices are all usable, else a short reason.
+LPCSTR QEL_CheckSavedGame(const SAVEDGAME* lpSave);
+
+// Event objects a slot holds for a data set of n objects (the record has room for 5500).
+inline int QEL_SavedEventObjectCount(int nEventObject)
+{
+    return nEventObject < 0 ? 0 : (nEventObject > MAX_EVENT_OBJECTS ? MAX_EVENT_OBJECTS : nEventObject);
+}
