@@ -7,6 +7,7 @@
 #include "data/res.h"
 #include "text/font.h"
 #include "text/text.h"
+#include "ui/ui.h"
 #include "video/video.h"
 
 QELOPTIONS QEL_ParseOptions(int argc, char* argv[])
@@ -95,7 +96,9 @@ extern "C" int SDL_main(int argc, char* argv[])
     const INT iFont = QEL_InitFont();
     if (iFont != 0) TerminateOnError("Could not load fonts: %d.\n", iFont);
 
-    // The UI sprite set loads between the fonts and the text once the UI toolkit exists.
+    const INT iUI = QEL_InitUI();
+    if (iUI != 0) TerminateOnError("Could not initialize UI subsystem: %d.\n", iUI);
+
     const INT iText = QEL_InitText();
     if (iText != 0) TerminateOnError("Could not initialize text subsystem: %d.\n", iText);
 
@@ -117,6 +120,7 @@ void QEL_Shutdown()
     QEL_FreeFont();
     QEL_FreeResources();
     QEL_FreeGlobals();
+    QEL_FreeUI();
     QEL_FreeText();
     QEL_ShutdownInput();
     VIDEO_Shutdown();
