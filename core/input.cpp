@@ -1,5 +1,6 @@
 #include "core/input.h"
 
+#include "audio/midi.h"
 #include "core/main.h"
 #include "data/global.h"
 #include "video/video.h"
@@ -185,6 +186,7 @@ void QEL_ShutdownInput()
 
 void QEL_ProcessEvent()
 {
+    MIDI_CheckLoop();
     // Drained with a real event record, like UTIL_Delay: an event that ever got past the
     // filter is taken off the queue instead of being reported as pending forever.
     SDL_Event event;

@@ -1,5 +1,6 @@
 #include "core/util.h"
 
+#include "audio/midi.h"
 #include "core/main.h"
 #include "core/platform.h"
 #include "core/util_seam.h"
@@ -72,6 +73,7 @@ void UTIL_Delay(unsigned int ms)
     {
         SDL_Delay(1);
         UTIL_PumpEvents();
+        MIDI_CheckLoop();
     }
 }
 
