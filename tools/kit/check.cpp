@@ -9,6 +9,7 @@
 #include "data/map.h"
 #include "data/qelcommon.h"
 #include "data/yj2.h"
+#include "movie/rngplay.h"
 #include "text/text.h"
 #include "video/palette.h"
 
@@ -865,14 +866,18 @@ void CHECK::CheckMovies()
                          " bytes ends playback early (1 to 65000 allowed)");
                 break;
             }
-            KITBYTES out(kRNGFrameMax);
-            const INT r = DecodeYJ2Bounded(p->data() + begin, len, out.data(), kRNGFrameMax);
-            if (r < 0 || r > kRNGFrameMax)
+            // The engine's movie player reads, decompresses and applies the frame.
+            const INT r = QEL_RNGDecodeFrame(static_cast<UINT>(n), static_cast<UINT>(f), Arc(name).fp,
+                                             picture.data(), KIT_RNG_WIDTH);
+            if (r < 0)
             {
-                Error(name, n, "frame " + CHECK_Num(f) + " does not decompress into 65000 bytes");
+                Error(name, n,
+                      "frame " + CHECK_Num(f) +
+                          (r == -2 ? " does not decompress into 65000 bytes"
+                                   : " cannot be read by the player"));
                 break;
             }
-            if (!KIT_ApplyRNGFrame(out.data(), static_cast<size_t>(r), picture.data(), KIT_RNG_WIDTH))
+            if (r == 1)
             {
                 Warn(name, n, "frame " + CHECK_Num(f) + " runs out of operations before its end operation");
                 break;
