@@ -2,6 +2,7 @@
 // program starting up in it.
 #include "data/global.h"
 #include "data/qelcommon.h"
+#include "movie/rngplay.h"
 #include "tests/testutil.h"
 #include "text/text.h"
 #include "video/palette.h"
@@ -104,6 +105,21 @@ TEST(Demo, EveryArchiveOpensWithTheEngineLoaders)
         }
         fclose(fp);
     }
+
+    // Every movie plays through the engine's RNG player up to its last frame.
+    FILE* fpRNG = fopen((g_strDemo + "/rng.mkf").c_str(), "rb");
+    ASSERT_NE(fpRNG, nullptr);
+    std::vector<BYTE> picture(320 * 200);
+    for (INT m = 0; m < QEL_MKFGetChunkCount(fpRNG); m++)
+    {
+        if (QEL_MKFGetChunkSize(static_cast<DWORD>(m), fpRNG) <= 0) continue;
+        UINT f = 0;
+        INT r;
+        while ((r = QEL_RNGDecodeFrame(static_cast<UINT>(m), f, fpRNG, picture.data(), 320)) == 0) f++;
+        EXPECT_GT(f, 0u) << "movie " << m;
+        EXPECT_EQ(r, -1) << "movie " << m << " frame " << f;
+    }
+    fclose(fpRNG);
 
     // The game-data tables load through the engine's own table loader.
     FILE* fpSSS = fopen((g_strDemo + "/sss.mkf").c_str(), "rb");
