@@ -1,5 +1,6 @@
 #include "core/main.h"
 
+#include "audio/sound.h"
 #include "core/input.h"
 #include "core/platform.h"
 #include "core/util.h"
@@ -104,7 +105,8 @@ extern "C" int SDL_main(int argc, char* argv[])
 
     QEL_InitInput();
     QEL_InitResources();
-    // Audio opens here once it exists.
+    // Start-up goes on without effects or RIX music when the audio cannot open.
+    SOUND_OpenAudio();
 
     SDL_WM_SetCaption("Qel WIN95", nullptr);
 
@@ -117,6 +119,7 @@ extern "C" int SDL_main(int argc, char* argv[])
 void QEL_Shutdown()
 {
     // Audio first, then fonts and resources before the globals; UI, text and input after them.
+    SOUND_CloseAudio();
     QEL_FreeFont();
     QEL_FreeResources();
     QEL_FreeGlobals();
