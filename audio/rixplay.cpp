@@ -97,11 +97,18 @@ void RIX_Play(INT iNumRIX, BOOL fLoop, float flFadeTime)
         return;
     }
     SOUND_PlayCDA(-1);
-    if (iNumRIX == gpRixPlayer->iCurrentMusic && !g_fNoMusic) return;
 
     const DWORD t = RIX_Ticks();
-    const DWORD dwHalf = flFadeTime > 0 ? static_cast<DWORD>(static_cast<INT>(flFadeTime * 1000)) / 2 : 0;
+    // Capped so the conversion to an integer stays defined.
+    const float flMs = flFadeTime > 0 ? (flFadeTime < 3600.0f ? flFadeTime : 3600.0f) * 1000 : 0;
+    const DWORD dwHalf = static_cast<DWORD>(static_cast<INT>(flMs)) / 2;
+    // The callback rewrites the current song, so it is compared under the lock too.
     SDL_LockAudio();
+    if (iNumRIX == gpRixPlayer->iCurrentMusic && !g_fNoMusic)
+    {
+        SDL_UnlockAudio();
+        return;
+    }
     gpRixPlayer->fNextLoop = fLoop;
     gpRixPlayer->iNextMusic = iNumRIX;
     gpRixPlayer->dwStartFadeTime = t;

@@ -239,3 +239,28 @@ TEST_F(Midi, ARejectedMusMkfOrNoDeviceAlsoFallsBack)
     EXPECT_EQ(g_Loaded.back(), ".//musics/003.mid");
 }
 } // namespace
+
+namespace
+{
+class MidiMixer : public AudioTest
+{
+};
+
+// The real MIDI path with the dummy device: a demo file plays if the mixer can synthesise it,
+// otherwise stays silent; either way the song is released cleanly.
+TEST_F(MidiMixer, WithoutTheEffectsDeviceTheMixerPlaysOrStaysSilent)
+{
+    const std::string demo = HOLTRA_BINARY_DIR "/demo-data/musics/005.mid";
+    if (!std::filesystem::exists(demo)) GTEST_SKIP() << "no demo data";
+    std::filesystem::create_directory("musics");
+    std::filesystem::copy_file(demo, "musics/005.mid");
+    EXPECT_EQ(SOUND_OpenAudio(), -2);
+    RIX_Play(5, TRUE, 0);
+    EXPECT_TRUE(iMidCurrent == 5 || iMidCurrent == -1);
+    MIDI_CheckLoop();
+    RIX_Play(0, FALSE, 0);
+    EXPECT_EQ(iMidCurrent, -1);
+    RIX_Play(6, TRUE, 0); // no such file
+    EXPECT_EQ(iMidCurrent, -1);
+}
+} // namespace
