@@ -265,6 +265,49 @@ TEST_F(SaveGame, MoreEventObjectsThanTheSlotHolds)
     EXPECT_EQ(gpGlobals->g.lprgEventObject[MAX_EVENT_OBJECTS].x, 33); // not in the slot: kept
 }
 
+// The toolkit's JSON form rebuilds a slot byte for byte, and names what the engine refuses.
+TEST_F(SaveGame, ToolkitDumpAndBuild)
+{
+    FillState();
+    QEL_SaveGame(m_strSlot.c_str(), 17);
+    const std::string tool = TEST_Program("holtra-data");
+    const TESTRUN dump = TEST_Run({tool, "save", "dump", m_strSlot}, m_strDir);
+    ASSERT_EQ(dump.iStatus, 0) << dump.strStderr;
+    EXPECT_NE(dump.strStdout.find("\"wSavedTimes\": 17"), std::string::npos);
+    TEST_WriteFile(m_strDir + "/save.json", dump.strStdout);
+    const TESTRUN build = TEST_Run({tool, "save", "build", "save.json", "copy.rpg"}, m_strDir);
+    ASSERT_EQ(build.iStatus, 0) << build.strStderr;
+    EXPECT_TRUE(TEST_ReadFile(m_strDir + "/copy.rpg") == Bytes());
+
+    std::string bad = dump.strStdout;
+    const size_t at = bad.find("\"wNumScene\": 77");
+    ASSERT_NE(at, std::string::npos);
+    bad.replace(at, strlen("\"wNumScene\": 77"), "\"wNumScene\": 0");
+    TEST_WriteFile(m_strDir + "/bad.json", bad);
+    const TESTRUN warned = TEST_Run({tool, "save", "build", "bad.json", "bad.rpg"}, m_strDir);
+    EXPECT_EQ(warned.iStatus, 0);
+    EXPECT_NE(warned.strStderr.find("scene number"), std::string::npos);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    TEST_WriteFile(m_strDir + "/short.rpg", "xx");
+    TEST_WriteFile(m_strDir + "/empty.json", "{}");
+    for (const Case& c : {Case{"short slot", {"dump", "short.rpg"}, "not a saved game"},
+                          Case{"missing keys", {"build", "empty.json", "x.rpg"}, "missing"},
+                          Case{"no mode", {"show"}, "usage"}})
+    {
+        std::vector<std::string> argv = {tool, "save"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const TESTRUN r = TEST_Run(argv, m_strDir);
+        EXPECT_NE(r.iStatus, 0) << c.name;
+        EXPECT_NE(r.strStderr.find(c.message), std::string::npos) << c.name << ": " << r.strStderr;
+    }
+}
+
 // The new-game path loads "./N.rpg" from the game folder and falls back to a new game.
 TEST(SaveGameSlots, InitGameDataLoadsTheNamedSlot)
 {

@@ -30,6 +30,8 @@ extern const char* const CMD_MidiHelp;
 extern const char* const CMD_WaveHelp;
 int CMD_Map(int argc, char** argv);
 extern const char* const CMD_MapHelp;
+int CMD_Save(int argc, char** argv);
+extern const char* const CMD_SaveHelp;
 
 // Prints "holtra-data: MESSAGE" to standard error and returns the failure status 1.
 int CMD_Fail(const std::string& message);

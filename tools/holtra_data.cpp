@@ -49,6 +49,8 @@ static const KITCOMMAND g_rgCommands[] = {
      &CMD_WaveHelp},
     {"map", "map render|dump DIR N ...", "draw a map of a data set to PNG, or list its tile words", CMD_Map,
      &CMD_MapHelp},
+    {"save", "save dump|build ...", "print a saved game (N.rpg) as JSON, or write one from that JSON", CMD_Save,
+     &CMD_SaveHelp},
 };
 
 int CMD_Fail(const std::string& message)
