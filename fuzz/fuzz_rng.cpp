@@ -1,5 +1,7 @@
 // RNG frames and movies from any bytes: the frame decoder stays inside the picture and ends,
-// the movie reader refuses what it cannot play, and the writer's frames decode back exactly.
+// the movie reader refuses what it cannot play, the engine's reader takes the bytes as a whole
+// "rng.mkf", and the writer's frames decode back exactly.
+#include "movie/rngplay.h"
 #include "tools/kit/rng.h"
 
 #include <cstdlib>
@@ -12,6 +14,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<KITBYTES> pictures;
     std::string error;
     KIT_DecodeRNGMovie(KITBYTES(data, data + size), &pictures, &error);
+
+    // The bytes as an archive of movies, decoded onto a picture with padded rows.
+    KITBYTES archive(data, data + size);
+    if (FILE* fp = size > 0 ? fmemopen(archive.data(), archive.size(), "rb") : nullptr)
+    {
+        constexpr int kPitch = KIT_RNG_WIDTH + 8;
+        KITBYTES padded(kPitch * KIT_RNG_HEIGHT, 0);
+        for (UINT uiMovie = 0; uiMovie < 3; uiMovie++)
+            for (UINT uiFrame = 0; uiFrame < 6; uiFrame++)
+                QEL_RNGDecodeFrame(uiMovie, uiFrame, fp, padded.data(), kPitch);
+        fclose(fp);
+        for (int y = 0; y < KIT_RNG_HEIGHT; y++)
+            for (int x = KIT_RNG_WIDTH; x < kPitch; x++)
+                if (padded[y * kPitch + x] != 0) abort();
+    }
 
     // The input tiled over a picture, as a change from the picture the stream left behind.
     if (size == 0) return 0;

@@ -291,6 +291,7 @@ TEST_F(RNGPlayFlow, KeysDoNotStopTheMovieAndAPendingFadeInRunsOnce)
 TEST_F(RNGPlayFlow, MissingArchiveIsFatal)
 {
     ASSERT_EQ(remove("rng.mkf"), 0);
+    gpGlobals = nullptr; // the fatal path's shutdown frees the globals it owns, not this record
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(QEL_RNGPlay(1, 0, 999, 0), testing::ExitedWithCode(255), "rng.mkf");
 }
