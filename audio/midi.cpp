@@ -118,6 +118,7 @@ void MIDI_Shutdown()
     if (g_fMixerOpened)
     {
         Mix_CloseAudio();
+        Mix_Quit();
         g_fMixerOpened = FALSE;
     }
 }
