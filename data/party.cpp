@@ -288,7 +288,7 @@ void QEL_RemoveMagic(WORD wPlayerRole, WORD wMagic)
 
 void QEL_SetPlayerStatus(WORD wPlayerRole, WORD wStatusID, WORD wNumRound)
 {
-    assert(wStatusID < kStatusAll);
+    // Statuses come from script operands: an unknown one is ignored rather than trusted.
     if (!QEL_ValidRole(wPlayerRole) || wStatusID >= kStatusAll) return;
     WORD* st = gpGlobals->rgPlayerStatus[wPlayerRole];
     const bool fAlive = gpGlobals->g.PlayerRoles.rgwHP[wPlayerRole] != 0;

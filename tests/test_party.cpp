@@ -274,6 +274,16 @@ TEST_F(Party, StatusRules)
     }
 }
 
+TEST_F(Party, StatusOutOfRangeIsIgnored)
+{
+    Roles().rgwHP[0] = 10;
+    QEL_SetPlayerStatus(0, kStatusAll, 3);
+    QEL_SetPlayerStatus(MAX_PLAYER_ROLES, kStatusSleep, 3);
+    QEL_RemovePlayerStatus(0, 0xFFFF);
+    for (const auto& role : gpGlobals->rgPlayerStatus)
+        for (WORD w : role) EXPECT_EQ(w, 0);
+}
+
 TEST_F(Party, PermanentStatusesSurviveRemoval)
 {
     gpGlobals->rgPlayerStatus[0][kStatusSilence] = 1000;
