@@ -70,7 +70,11 @@ protected:
     {
         // Headless whatever the runner passes on: no sound card is touched.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        // CD-ROM support as start-up asks for it; without it the drive scan finds nothing.
+        if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_CDROM) != 0)
+        {
+            ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        }
         m_strOld = getcwd(m_szCwd, sizeof(m_szCwd)) != nullptr ? m_szCwd : ".";
         m_strDir = TEST_MakeTempDir();
         ASSERT_FALSE(m_strDir.empty());

@@ -165,3 +165,47 @@ TEST_F(Sound, WithoutACdDriveTracksFailAndTheRixMusicPlaysOn)
     EXPECT_GT(Peak(Fill()), 1000);
 }
 } // namespace
+
+namespace
+{
+// A drive of MP3 tracks from SDL's CD emulation: a track request stops the RIX music.
+class SoundCd : public Sound
+{
+protected:
+    void SetUp() override
+    {
+        m_strCd = TEST_MakeTempDir();
+        // Tracks of silent MPEG-1 layer III frames (128 kbit/s, 44100 Hz, 417 bytes each).
+        std::string frame = std::string("\xFF\xFB\x90\x00", 4) + std::string(413, '\0');
+        std::string track;
+        for (int i = 0; i < 100; i++) track += frame;
+        for (int n = 1; n <= 3; n++) TEST_WriteFile(m_strCd + "/track0" + std::to_string(n) + ".mp3", track);
+        setenv("SDL12COMPAT_FAKE_CDROM_PATH", m_strCd.c_str(), 1);
+        Sound::SetUp();
+    }
+    void TearDown() override
+    {
+        Sound::TearDown();
+        unsetenv("SDL12COMPAT_FAKE_CDROM_PATH");
+        TEST_RemoveTree(m_strCd);
+    }
+    std::string m_strCd;
+};
+
+TEST_F(SoundCd, PlayingATrackStopsTheRixMusic)
+{
+    MakeSounds();
+    Write("mus.mkf", AUDIOTEST_SongArchive({7000}));
+    Open();
+    RIX_Play(1, TRUE, 0);
+    Fill();
+    ASSERT_EQ(RIX_GetCurrentMusicForTest(), 1);
+    if (SDL_CDNumDrives() < 1) GTEST_SKIP() << "no CD emulation";
+    EXPECT_FALSE(SOUND_PlayCDA(-1));
+    EXPECT_EQ(RIX_GetCurrentMusicForTest(), 1); // stopping CD audio leaves the music alone
+    SOUND_PlayCDA(3);                           // whether the emulation plays silent frames is its own affair
+    Fill();
+    EXPECT_EQ(RIX_GetCurrentMusicForTest(), -1);
+    EXPECT_EQ(Peak(Fill()), 0);
+}
+} // namespace
