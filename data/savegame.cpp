@@ -1,8 +1,10 @@
 // Compiled per variant: only the time-charging battle keeps a battle speed in the slot.
 #include "data/savegame.h"
 
+#include "core/util.h"
 #include "data/party.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -40,6 +42,20 @@ LPCSTR QEL_CheckSavedGame(const SAVEDGAME* s)
         for (WORD w : entry)
             if (w >= MAX_OBJECTS) return "magic out of range";
     return nullptr;
+}
+
+WORD QEL_NextSavedTimes()
+{
+    WORD wMax = 0;
+    for (int i = 1; i <= NUM_SAVE_SLOTS; i++)
+    {
+        FILE* fp = fopen(va("%s%d%s", "./", i, ".rpg"), "rb");
+        if (fp == nullptr) continue;
+        BYTE b[2];
+        if (fread(b, 1, 2, fp) == 2) wMax = std::max<WORD>(wMax, static_cast<WORD>(b[0] | b[1] << 8));
+        fclose(fp);
+    }
+    return static_cast<WORD>(wMax + 1);
 }
 
 void QEL_SaveGame(LPCSTR szFileName, WORD wSavedTimes)

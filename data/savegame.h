@@ -54,6 +54,12 @@ void QEL_SaveGame(LPCSTR szFileName, WORD wSavedTimes);
 // cannot be opened or is not a sound slot (wrong size, counts or indices out of range).
 INT QEL_LoadGame(LPCSTR szFileName);
 
+constexpr int NUM_SAVE_SLOTS = 5;
+
+// The counter for the next save: one more than the largest counter (the first two bytes) of
+// the slot files "./1.rpg" to "./5.rpg"; a slot that cannot be read counts as 0.
+WORD QEL_NextSavedTimes();
+
 // Reads a slot file whole: 0, -1 when it cannot be opened, -2 when its size is not a slot's.
 INT QEL_ReadSavedGame(LPCSTR szFileName, LPSAVEDGAME lpSave);
 

@@ -338,6 +338,12 @@ TEST(SaveGameSlots, InitGameDataLoadsTheNamedSlot)
     EXPECT_FALSE(gpGlobals->fEnteringScene);
     EXPECT_TRUE(gpGlobals->fGameStart);
 
+    // The next counter is one past the largest of the slots present.
+    QEL_SaveGame("./4.rpg", 7);
+    QEL_SaveGame("./1.rpg", 3);
+    EXPECT_EQ(QEL_NextSavedTimes(), 8);
+    remove("./4.rpg");
+
     QEL_InitGameData(4); // missing: a new game that remembers slot 4
     EXPECT_EQ(gpGlobals->bCurrentSaveSlot, 4);
     EXPECT_EQ(gpGlobals->dwCash, 0u);
