@@ -13,6 +13,7 @@ typedef uint16_t WORD;
 typedef int16_t SHORT;
 typedef uint16_t USHORT;
 typedef uint32_t DWORD;
+typedef uint32_t UINT;
 typedef int32_t INT;
 typedef int32_t BOOL;
 typedef uint8_t BYTE;

@@ -48,17 +48,12 @@ function(holtra_test name)
     if(NOT ARG_VARIANT)
         set(ARG_VARIANT zoom)
     endif()
-    add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} holtra_engine_${ARG_VARIANT} GTest::gtest GTest::gtest_main)
+    add_executable(${name} ${ARG_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} holtra_engine_${ARG_VARIANT} GTest::gtest)
     target_compile_definitions(${name} PRIVATE HOLTRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         HOLTRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    set(env "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
-    if(HOLTRA_SANITIZE)
-        # Stacks through SDL, so the leak checker excuses only the window surface SDL keeps and
-        # still reports surfaces the tested code forgets (see video/video.cpp).
-        list(APPEND env "ASAN_OPTIONS=fast_unwind_on_malloc=0")
-    endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}")
+    # tests/test_main.cpp chooses the headless SDL drivers (and the sanitizer's unwinder).
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # holtra_fuzz(NAME src... [LIBS l...]): a libFuzzer target; CTest runs it briefly on fuzz/corpus/NAME.

@@ -4,8 +4,6 @@
 
 #include "common.h"
 
-typedef unsigned int UINT; // a repeated identical typedef is harmless if common.h gains one
-
 constexpr int QEL_RNG_WIDTH = 320;
 constexpr int QEL_RNG_HEIGHT = 200;
 constexpr DWORD QEL_RNG_FRAME_MAX = 65000; // compressed and decompressed frame limit

@@ -72,7 +72,10 @@ protected:
         QEL_FreeUI();
         VideoTest::TearDown();
     }
-    static BYTE Px(int x, int y) { return static_cast<const BYTE*>(gpScreen->pixels)[y * gpScreen->pitch + x]; }
+    static BYTE Px(int x, int y)
+    {
+        return static_cast<const BYTE*>(gpScreen->pixels)[y * gpScreen->pitch + x];
+    }
     static bool AllBackground()
     {
         for (int y = 0; y < 200; y++)
@@ -105,15 +108,15 @@ TEST_F(UI, BoxDrawsNinePiecesAndRestores)
         EXPECT_EQ(box->wWidth, 4 + 3 * 5 + 3);
         EXPECT_EQ(box->wHeight, 4 + 2 * 6 + 2);
         const int b = iStyle * 9;
-        EXPECT_EQ(Px(10, 20), ColorOf(b + 0));       // top left
-        EXPECT_EQ(Px(14, 20), ColorOf(b + 1));       // top edge
-        EXPECT_EQ(Px(10 + 21, 20), ColorOf(b + 2));  // top right
-        EXPECT_EQ(Px(10, 24), ColorOf(b + 3));       // left edge
-        EXPECT_EQ(Px(20, 30), ColorOf(b + 4));       // centre
-        EXPECT_EQ(Px(31, 35), ColorOf(b + 5));       // right edge
-        EXPECT_EQ(Px(10, 37), ColorOf(b + 6));       // bottom left
-        EXPECT_EQ(Px(31, 37), ColorOf(b + 8));       // bottom right
-        EXPECT_EQ(Px(32, 20), 7);                    // just outside
+        EXPECT_EQ(Px(10, 20), ColorOf(b + 0));      // top left
+        EXPECT_EQ(Px(14, 20), ColorOf(b + 1));      // top edge
+        EXPECT_EQ(Px(10 + 21, 20), ColorOf(b + 2)); // top right
+        EXPECT_EQ(Px(10, 24), ColorOf(b + 3));      // left edge
+        EXPECT_EQ(Px(20, 30), ColorOf(b + 4));      // centre
+        EXPECT_EQ(Px(31, 35), ColorOf(b + 5));      // right edge
+        EXPECT_EQ(Px(10, 37), ColorOf(b + 6));      // bottom left
+        EXPECT_EQ(Px(31, 37), ColorOf(b + 8));      // bottom right
+        EXPECT_EQ(Px(32, 20), 7);                   // just outside
         EXPECT_EQ(Px(10, 38), 7);
         QEL_DeleteBox(box);
         EXPECT_TRUE(AllBackground());
@@ -126,8 +129,8 @@ TEST_F(UI, BoxesClipAtTheScreenEdgesAndRestoreInReverseOrder)
     LPBOX b = QEL_CreateBox(QEL_XY(310, 190), 2, 2, 1, TRUE);
     LPBOX c = QEL_CreateSingleLineBox(QEL_XY(-4, 195), 3, TRUE);
     ASSERT_TRUE(a && b && c);
-    EXPECT_EQ(Px(0, 0), ColorOf(0));  // top-left piece shown from its (2, 3)
-    EXPECT_EQ(Px(0, 1), ColorOf(3));  // its left edge below
+    EXPECT_EQ(Px(0, 0), ColorOf(0)); // top-left piece shown from its (2, 3)
+    EXPECT_EQ(Px(0, 1), ColorOf(3)); // its left edge below
     EXPECT_EQ(Px(319, 199), ColorOf(9 + 4));
     EXPECT_EQ(Px(0, 199), ColorOf(44));
     EXPECT_EQ(Px(4, 199), ColorOf(45));
@@ -180,8 +183,10 @@ static std::string Digits(int y, int iFirstFrame)
     for (int x = 0; x < 320; x++)
     {
         const int d = row[x] - ColorOf(iFirstFrame);
-        if (d >= 0 && d <= 9 && (x == 0 || row[x - 1] != row[x])) s += static_cast<char>('0' + d);
-        else if (row[x] == 7 && (x == 0 || row[x - 1] != 7)) s += '.';
+        if (d >= 0 && d <= 9 && (x == 0 || row[x - 1] != row[x]))
+            s += static_cast<char>('0' + d);
+        else if (row[x] == 7 && (x == 0 || row[x - 1] != 7))
+            s += '.';
     }
     return s;
 }
@@ -217,7 +222,8 @@ TEST_F(UI, Numbers)
     SDL_FillRect(gpScreen, nullptr, 7);
     QEL_DrawNumber(3, 3, QEL_XY(-12, 0), kNumColorYellow, kNumAlignRight);
     EXPECT_EQ(Px(0, 0), ColorOf(19 + 3));
-    QEL_DrawNumber(4294967295u, 0xFFFFFFFFu, QEL_XY(0, 10), kNumColorYellow, kNumAlignRight); // nothing visible
+    QEL_DrawNumber(4294967295u, 0xFFFFFFFFu, QEL_XY(0, 10), kNumColorYellow,
+                   kNumAlignRight); // nothing visible
     for (int x = 0; x < 320; x++) EXPECT_EQ(Px(x, 10), 7);
 }
 

@@ -4,8 +4,6 @@
 
 #include "data/qelcommon.h"
 
-typedef uint32_t UINT;
-
 // Frames of the UI sprite set the toolkit draws itself.
 constexpr INT QEL_SPRITENUM_SLASH = 39;
 constexpr INT QEL_SPRITENUM_SINGLELINE_LEFT = 44;

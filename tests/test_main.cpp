@@ -1,0 +1,23 @@
+// Entry of every GoogleTest program: headless SDL drivers unless the caller chose others.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HOLTRA_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(HOLTRA_TEST_ASAN)
+// Stacks through SDL, so the leak checker excuses only the window surface SDL keeps and still
+// reports surfaces the tested code forgets (see video/video.cpp).
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+#endif
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
