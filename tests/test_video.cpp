@@ -369,12 +369,8 @@ TEST_F(VIDEO_SUITE, FastZoomEqualsWholePictureZoom)
 #if defined(__SANITIZE_ADDRESS__) || defined(VIDEOTEST_LEAK_CHECKED)
 #include <sanitizer/lsan_interface.h>
 
-// Stacks through SDL, so that the leak checker excuses only the window surface SDL keeps.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-
+// tests/test_main.cpp turns on the slow unwinder, so stacks go through SDL and the leak checker
+// excuses only the window surface SDL keeps.
 SDL_Surface* volatile gpLostSurface = nullptr;
 
 // Loses a surface: nothing keeps a pointer to it once this returns.
