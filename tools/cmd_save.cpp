@@ -328,27 +328,16 @@ int CMD_SaveDump(int argc, char** argv)
     if (r != 0) return CMD_Fail(std::string(argv[0]) + ": not a saved game (a slot file has 190064 bytes)");
     if (LPCSTR why = QEL_CheckSavedGame(s.get()))
         fprintf(stderr, "holtra-data: %s: warning: the engine refuses this slot: %s\n", argv[0], why);
-    const std::string text = KIT_FormatJson(SaveToJson(*s));
-    if (fwrite(text.data(), 1, text.size(), stdout) != text.size() || fflush(stdout) != 0)
-        return CMD_Fail("standard output: write error");
+    if (!KIT_PrintJson(SaveToJson(*s))) return CMD_Fail("standard output: write error");
     return 0;
 }
 
 int CMD_SaveBuild(int argc, char** argv)
 {
     if (argc != 2) return CMD_Fail("usage: holtra-data save build JSON FILE.rpg");
-    KITBYTES text;
     std::string error;
-    if (!KIT_ReadFile(argv[0], &text, &error)) return CMD_Fail(error);
     KITJSON j;
-    try
-    {
-        j = KITJSON::parse(text.begin(), text.end());
-    }
-    catch (const KITJSON::exception& e)
-    {
-        return CMD_Fail(std::string(argv[0]) + ": " + e.what());
-    }
+    if (!KIT_ReadJsonFile(argv[0], &j, &error)) return CMD_Fail(error);
     std::unique_ptr<SAVEDGAME> s(new SAVEDGAME{});
     if (!SaveFromJson(j, s.get(), &error)) return CMD_Fail(std::string(argv[0]) + ": " + error);
     if (LPCSTR why = QEL_CheckSavedGame(s.get()))

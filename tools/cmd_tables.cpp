@@ -14,27 +14,16 @@ int CMD_Tables(int argc, char** argv)
     std::string error;
     if (!KIT_ReadMKF((fs::path(argv[0]) / "sss.mkf").string(), &sss, &error)) return CMD_Fail(error);
     if (!KIT_ReadMKF((fs::path(argv[0]) / "data.mkf").string(), &data, &error)) return CMD_Fail(error);
-    const std::string text = KIT_FormatJson(KIT_TablesToJson(sss, data));
-    if (fwrite(text.data(), 1, text.size(), stdout) != text.size() || fflush(stdout) != 0)
-        return CMD_Fail("standard output: write error");
+    if (!KIT_PrintJson(KIT_TablesToJson(sss, data))) return CMD_Fail("standard output: write error");
     return 0;
 }
 
 int CMD_TablesBuild(int argc, char** argv)
 {
     if (argc != 2) return CMD_Fail("usage: holtra-data tables-build JSON OUTDIR");
-    KITBYTES text;
     std::string error;
-    if (!KIT_ReadFile(argv[0], &text, &error)) return CMD_Fail(error);
     KITJSON j;
-    try
-    {
-        j = KITJSON::parse(text.begin(), text.end());
-    }
-    catch (const KITJSON::exception& e)
-    {
-        return CMD_Fail(std::string(argv[0]) + ": " + e.what());
-    }
+    if (!KIT_ReadJsonFile(argv[0], &j, &error)) return CMD_Fail(error);
     std::vector<KITBYTES> sss, data;
     if (!KIT_TablesFromJson(j, &sss, &data, &error)) return CMD_Fail(std::string(argv[0]) + ": " + error);
 

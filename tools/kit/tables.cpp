@@ -691,3 +691,25 @@ std::string KIT_FormatJson(const KITJSON& j)
     out += "\n";
     return out;
 }
+
+bool KIT_ReadJsonFile(const std::string& path, KITJSON* j, std::string* error)
+{
+    KITBYTES text;
+    if (!KIT_ReadFile(path, &text, error)) return false;
+    try
+    {
+        *j = KITJSON::parse(text.begin(), text.end());
+    }
+    catch (const KITJSON::exception& e)
+    {
+        *error = path + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+bool KIT_PrintJson(const KITJSON& j)
+{
+    const std::string text = KIT_FormatJson(j);
+    return fwrite(text.data(), 1, text.size(), stdout) == text.size() && fflush(stdout) == 0;
+}
