@@ -5,6 +5,7 @@
 #include "data/qelcommon.h"
 
 #include <climits>
+#include <vector>
 
 BOOL g_fNoSound = FALSE;
 BOOL g_fNoMusic = FALSE;
@@ -37,10 +38,41 @@ void SOUND_ClearChannel(INT iChannel)
 }
 } // namespace
 
+// A copy of a RIFF file whose chunk sizes are cut to the bytes that follow them: the WAVE
+// loader allocates what a chunk header claims, so a hostile size would cost gigabytes.
+static std::vector<BYTE> SOUND_ClampRiffChunks(LPCBYTE lpData, int len)
+{
+    std::vector<BYTE> copy(lpData, lpData + len);
+    auto get = [&](size_t at) {
+        return copy[at] | (copy[at + 1] << 8) | (copy[at + 2] << 16) |
+               (static_cast<DWORD>(copy[at + 3]) << 24);
+    };
+    auto put = [&](size_t at, DWORD v)
+    {
+        for (int i = 0; i < 4; i++) copy[at + i] = static_cast<BYTE>(v >> (8 * i));
+    };
+    if (copy.size() < 12 || memcmp(copy.data(), "RIFF", 4) != 0) return copy;
+    if (get(4) > copy.size() - 8) put(4, static_cast<DWORD>(copy.size() - 8));
+    size_t at = 12;
+    while (at + 8 <= copy.size())
+    {
+        const size_t room = copy.size() - at - 8;
+        DWORD size = get(at + 4);
+        if (size > room)
+        {
+            size = static_cast<DWORD>(room);
+            put(at + 4, size);
+        }
+        at += 8 + static_cast<size_t>(size) + (size & 1);
+    }
+    return copy;
+}
+
 SDL_AudioSpec* SOUND_LoadVOCFromBuffer(LPCBYTE lpVOC, SDL_AudioSpec* lpSpec, LPBYTE* lppBuffer, int len)
 {
     if (lpVOC == nullptr || lpSpec == nullptr || lppBuffer == nullptr || len <= 0) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(lpVOC, len);
+    const std::vector<BYTE> wave = SOUND_ClampRiffChunks(lpVOC, len);
+    SDL_RWops* rw = SDL_RWFromConstMem(wave.data(), len);
     if (rw == nullptr) return nullptr;
     Uint32 dwLen = 0;
     *lppBuffer = nullptr;

@@ -209,3 +209,22 @@ TEST_F(SoundCd, PlayingATrackStopsTheRixMusic)
     EXPECT_EQ(Peak(Fill()), 0);
 }
 } // namespace
+
+TEST(SoundWave, ChunkSizesPastTheDataAreCutToWhatIsThere)
+{
+    // A data chunk claiming 2 GiB over 4410 real samples: the loader would allocate the claim.
+    KITBYTES wave = AUDIOTEST_Wave(44100, 8, 4410, 0.25f);
+    size_t data = 12;
+    while (memcmp(&wave[data], "data", 4) != 0) data += 8 + (wave[data + 4] | (wave[data + 5] << 8));
+    for (size_t at : {size_t{4}, data + 4})
+    {
+        wave[at] = 0x20;
+        wave[at + 1] = wave[at + 2] = 0;
+        wave[at + 3] = 0x80;
+    }
+    SDL_AudioSpec spec = {};
+    LPBYTE buffer = nullptr;
+    ASSERT_NE(SOUND_LoadVOCFromBuffer(wave.data(), &spec, &buffer, static_cast<int>(wave.size())), nullptr);
+    EXPECT_EQ(spec.size, 4410u);
+    SDL_FreeWAV(buffer);
+}
