@@ -310,6 +310,20 @@ void DrawFigure(ARTIMG& img, const LOOK& look, const POSE& p, double ox, double 
     DrawHead(f, {neck.x - std::sin(p.lean) * 5 * s, neck.y - 5.5 * s}, p);
 }
 
+// Twelve walking frames from three front and three back views facing left: 0 south (front),
+// 1 west (back), 2 north and 3 east (the same views mirrored).
+static std::vector<ARTIMG> FourDirections(const std::vector<ARTIMG> views[2])
+{
+    std::vector<ARTIMG> out;
+    for (int d = 0; d < 4; d++)
+        for (int k = 0; k < 3; k++)
+        {
+            const ARTIMG& v = views[(d == 1 || d == 2) ? 1 : 0][k];
+            out.push_back(d >= 2 ? FlipH(v) : v);
+        }
+    return out;
+}
+
 // A walking set: S and W drawn, N and E mirrored from them.
 std::vector<ARTIMG> WalkingPeople(const LOOK& look)
 {
@@ -328,15 +342,7 @@ std::vector<ARTIMG> WalkingPeople(const LOOK& look)
             Outline(img, C(kInk, 1));
             views[back].push_back(img);
         }
-    std::vector<ARTIMG> out;
-    for (int d = 0; d < 4; d++)
-        for (int k = 0; k < 3; k++)
-        {
-            // 0 south (front, to the left), 1 west (back, to the left), 2 north, 3 east (mirrored).
-            const ARTIMG& v = views[(d == 1 || d == 2) ? 1 : 0][k];
-            out.push_back(d >= 2 ? FlipH(v) : v);
-        }
-    return out;
+    return FourDirections(views);
 }
 
 std::vector<ARTIMG> WalkingSlime()
@@ -394,14 +400,7 @@ std::vector<ARTIMG> WalkingFox()
             Outline(img, C(kInk, 2));
             views[back].push_back(img);
         }
-    std::vector<ARTIMG> out;
-    for (int d = 0; d < 4; d++)
-        for (int k = 0; k < 3; k++)
-        {
-            const ARTIMG& v = views[(d == 1 || d == 2) ? 1 : 0][k];
-            out.push_back(d >= 2 ? FlipH(v) : v);
-        }
-    return out;
+    return FourDirections(views);
 }
 
 std::vector<ARTIMG> Chest()
