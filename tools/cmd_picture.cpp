@@ -1,5 +1,6 @@
 // picture command: RLE bitmaps, sprite sets and FBP pictures to PNG and back.
 #include "tools/commands.h"
+#include "tools/kit/palette.h"
 #include "tools/kit/png.h"
 #include "tools/kit/yj2enc.h"
 
@@ -59,12 +60,8 @@ bool KIT_PictureToPNG(const KITIMAGE& image, const SDL_Color colors[256], KITPNG
 KITLOCATION KIT_ParseLocation(const std::string& s)
 {
     KITLOCATION loc{s, -1};
-    const size_t colon = s.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == s.size() || s.size() - colon > 8) return loc;
-    for (size_t i = colon + 1; i < s.size(); i++)
-        if (s[i] < '0' || s[i] > '9') return loc;
-    loc.path = s.substr(0, colon);
-    loc.chunk = std::stol(s.substr(colon + 1));
+    DWORD chunk;
+    if (KIT_SplitChunkSource(s, &loc.path, &chunk)) loc.chunk = static_cast<long>(chunk);
     return loc;
 }
 
