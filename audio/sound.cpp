@@ -2,6 +2,7 @@
 
 #include "audio/audio_seam.h"
 #include "audio/rixplay.h"
+#include "data/bytes.h"
 #include "data/qelcommon.h"
 
 #include <climits>
@@ -43,14 +44,8 @@ void SOUND_ClearChannel(INT iChannel)
 static std::vector<BYTE> SOUND_ClampRiffChunks(LPCBYTE lpData, int len)
 {
     std::vector<BYTE> copy(lpData, lpData + len);
-    auto get = [&](size_t at) {
-        return copy[at] | (copy[at + 1] << 8) | (copy[at + 2] << 16) |
-               (static_cast<DWORD>(copy[at + 3]) << 24);
-    };
-    auto put = [&](size_t at, DWORD v)
-    {
-        for (int i = 0; i < 4; i++) copy[at + i] = static_cast<BYTE>(v >> (8 * i));
-    };
+    auto get = [&](size_t at) { return QEL_GetLE32(&copy[at]); };
+    auto put = [&](size_t at, DWORD v) { QEL_SetLE32(&copy[at], v); };
     if (copy.size() < 12 || memcmp(copy.data(), "RIFF", 4) != 0) return copy;
     if (get(4) > copy.size() - 8) put(4, static_cast<DWORD>(copy.size() - 8));
     size_t at = 12;

@@ -49,8 +49,8 @@ KITBYTES MakeMap()
                 const int base = ((x / 9 + y / 17) % 3) * 5 + static_cast<int>(rng() % 3 == 0);
                 const int road = (x == 20 || y == 64) ? 30 + (x + y) % 2 : 0;
                 const int object = rng() % 23 == 0 ? 40 + static_cast<int>(rng() % 12) : 0;
-                KIT_PutU16(m, static_cast<unsigned>(road ? road : base) | (rng() % 29 == 0 ? 0x2000 : 0));
-                KIT_PutU16(m, static_cast<unsigned>(object));
+                QEL_PutLE16(m, static_cast<WORD>(road ? road : base) | (rng() % 29 == 0 ? 0x2000 : 0));
+                QEL_PutLE16(m, static_cast<WORD>(object));
             }
     return m;
 }

@@ -1,38 +1,17 @@
 #include "data/qelcommon.h"
 
+#include "data/bytes.h"
 #include "data/yj2.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-// Reads up to n bytes at offset; bytes the stream cannot deliver read as zero.
-static void QEL_ReadAt(FILE* fp, long offset, void* buffer, size_t n)
-{
-    memset(buffer, 0, n);
-    if (offset < 0 || fseek(fp, offset, SEEK_SET) != 0) return;
-    (void)fread(buffer, 1, n, fp);
-}
-
-static DWORD QEL_ReadDWordAt(FILE* fp, long offset)
-{
-    BYTE b[4];
-    QEL_ReadAt(fp, offset, b, 4);
-    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<DWORD>(b[3]) << 24);
-}
-
-static DWORD QEL_FileSize(FILE* fp)
-{
-    if (fseek(fp, 0, SEEK_END) != 0) return 0;
-    const long size = ftell(fp);
-    return size < 0 ? 0 : static_cast<DWORD>(size);
-}
-
 INT QEL_MKFGetChunkCount(FILE* fp)
 {
     if (fp == nullptr) return 0;
     // Signed, as the format defines it, but without overflow for the lowest first offsets.
-    const int64_t count = (static_cast<int64_t>(static_cast<INT>(QEL_ReadDWordAt(fp, 0))) - 4) / 4;
+    const int64_t count = (static_cast<int64_t>(static_cast<INT>(QEL_ReadLE32At(fp, 0))) - 4) / 4;
     if (count < 0) return 0;
     // An offset table cannot be longer than the file that holds it.
     const int64_t fit = static_cast<int64_t>(QEL_FileSize(fp) / 4) - 1;
@@ -45,9 +24,9 @@ static bool QEL_MKFGetChunkSpan(DWORD uiChunkNum, FILE* fp, DWORD* start, DWORD*
 {
     if (fp == nullptr || uiChunkNum >= static_cast<DWORD>(QEL_MKFGetChunkCount(fp))) return false;
     BYTE b[8];
-    QEL_ReadAt(fp, static_cast<long>(uiChunkNum) * 4, b, 8);
-    const DWORD begin = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<DWORD>(b[3]) << 24);
-    const DWORD end = b[4] | (b[5] << 8) | (b[6] << 16) | (static_cast<DWORD>(b[7]) << 24);
+    QEL_ReadAt(fp, static_cast<uint64_t>(uiChunkNum) * 4, b, 8);
+    const DWORD begin = QEL_GetLE32(b);
+    const DWORD end = QEL_GetLE32(b + 4);
     if (end < begin || end - begin > QEL_FileSize(fp)) return false;
     *start = begin;
     *length = end - begin;
@@ -68,15 +47,15 @@ INT QEL_MKFReadChunk(LPBYTE lpBuffer, DWORD uiBufferSize, DWORD uiChunkNum, FILE
     if (!QEL_MKFGetChunkSpan(uiChunkNum, fp, &start, &length)) return -1;
     if (uiBufferSize < length) return -2;
     if (length == 0) return -1;
-    QEL_ReadAt(fp, static_cast<long>(start), lpBuffer, length);
+    QEL_ReadAt(fp, start, lpBuffer, length);
     return static_cast<INT>(length);
 }
 
 INT QEL_MKFGetDecompressedSize(DWORD uiChunkNum, FILE* fp)
 {
     if (fp == nullptr || uiChunkNum >= static_cast<DWORD>(QEL_MKFGetChunkCount(fp))) return -1;
-    const DWORD start = QEL_ReadDWordAt(fp, static_cast<long>(uiChunkNum) * 4);
-    return static_cast<INT>(QEL_ReadDWordAt(fp, static_cast<long>(start)));
+    const DWORD start = QEL_ReadLE32At(fp, static_cast<uint64_t>(uiChunkNum) * 4);
+    return static_cast<INT>(QEL_ReadLE32At(fp, start));
 }
 
 INT QEL_MKFDecompressChunk(LPBYTE lpBuffer, DWORD uiBufferSize, DWORD uiChunkNum, FILE* fp)
@@ -99,14 +78,14 @@ DWORD QEL_RLEGetWidth(LPCBITMAPRLE lpBitmapRLE)
 {
     if (lpBitmapRLE == nullptr) return 0;
     if (QEL_RLEHasMarker(lpBitmapRLE)) lpBitmapRLE += 4;
-    return lpBitmapRLE[0] | (lpBitmapRLE[1] << 8);
+    return QEL_GetLE16(lpBitmapRLE);
 }
 
 DWORD QEL_RLEGetHeight(LPCBITMAPRLE lpBitmapRLE)
 {
     if (lpBitmapRLE == nullptr) return 0;
     if (QEL_RLEHasMarker(lpBitmapRLE)) lpBitmapRLE += 4;
-    return lpBitmapRLE[2] | (lpBitmapRLE[3] << 8);
+    return QEL_GetLE16(lpBitmapRLE + 2);
 }
 
 namespace
@@ -133,8 +112,8 @@ static INT QEL_RLEBlit(LPCBITMAPRLE p, SDL_Surface* lpDstSurface, QEL_POS pos, Q
 {
     if (p == nullptr || lpDstSurface == nullptr || lpDstSurface->pixels == nullptr) return -1;
     if (QEL_RLEHasMarker(p)) p += 4;
-    const DWORD width = p[0] | (p[1] << 8);
-    const DWORD height = p[2] | (p[3] << 8);
+    const DWORD width = QEL_GetLE16(p);
+    const DWORD height = QEL_GetLE16(p + 2);
     p += 4;
     const uint64_t total = static_cast<uint64_t>(width) * height;
     const int64_t dx = QEL_X(pos), dy = QEL_Y(pos);
@@ -208,15 +187,15 @@ INT QEL_FBPBlitToSurface(LPCBYTE lpBitmapFBP, SDL_Surface* lpDstSurface)
 WORD QEL_SpriteGetNumFrames(LPCSPRITE lpSprite)
 {
     if (lpSprite == nullptr) return 0;
-    return static_cast<WORD>((lpSprite[0] | (lpSprite[1] << 8)) - 1);
+    return static_cast<WORD>(QEL_GetLE16(lpSprite) - 1);
 }
 
 LPCBITMAPRLE QEL_SpriteGetFrame(LPCSPRITE lpSprite, INT iFrameNum)
 {
     if (lpSprite == nullptr || iFrameNum < 0) return nullptr;
-    const INT n = lpSprite[0] | (lpSprite[1] << 8);
+    const INT n = QEL_GetLE16(lpSprite);
     if (iFrameNum >= n) return nullptr;
-    const DWORD entry = lpSprite[iFrameNum * 2] | (lpSprite[iFrameNum * 2 + 1] << 8);
+    const DWORD entry = QEL_GetLE16(lpSprite + iFrameNum * 2);
     return lpSprite + entry * 2;
 }
 
@@ -231,8 +210,8 @@ static bool QEL_RLEWalk(LPCBITMAPRLE lpBitmapRLE, DWORD dwSize, DWORD* lpcbUsed)
         if (dwSize < 8) return false;
         at = 4;
     }
-    const DWORD width = lpBitmapRLE[at] | (lpBitmapRLE[at + 1] << 8);
-    const uint64_t total = static_cast<uint64_t>(width) * (lpBitmapRLE[at + 2] | (lpBitmapRLE[at + 3] << 8));
+    const DWORD width = QEL_GetLE16(lpBitmapRLE + at);
+    const uint64_t total = static_cast<uint64_t>(width) * QEL_GetLE16(lpBitmapRLE + at + 2);
     at += 4;
     // The same walk as the blits: every control byte and literal run must be inside.
     for (uint64_t count = 0; count < total;)
@@ -261,13 +240,13 @@ BOOL QEL_RLEIsValid(LPCBITMAPRLE lpBitmapRLE, DWORD dwSize)
 BOOL QEL_SpriteIsValid(LPCSPRITE lpSprite, DWORD dwSize)
 {
     if (lpSprite == nullptr || dwSize < 2) return FALSE;
-    const DWORD n = lpSprite[0] | (lpSprite[1] << 8);
+    const DWORD n = QEL_GetLE16(lpSprite);
     if (n == 0 || 2 * n > dwSize) return FALSE;
     // Each distinct frame is walked once. The frames of a well-formed set do not overlap, so
     // their walks together cover the set at most once; entries that all start inside one long
     // run stream would make every walk cross it (hours for a large set), so the total is capped.
     std::vector<DWORD> offsets(n);
-    for (DWORD i = 0; i < n; i++) offsets[i] = 2 * (lpSprite[2 * i] | (lpSprite[2 * i + 1] << 8));
+    for (DWORD i = 0; i < n; i++) offsets[i] = 2 * QEL_GetLE16(lpSprite + 2 * i);
     std::sort(offsets.begin(), offsets.end());
     offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
     uint64_t cbWalked = 0;

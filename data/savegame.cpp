@@ -2,6 +2,7 @@
 #include "data/savegame.h"
 
 #include "core/util.h"
+#include "data/bytes.h"
 #include "data/party.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ WORD QEL_NextSavedTimes()
         FILE* fp = fopen(va("%s%d%s", "./", i, ".rpg"), "rb");
         if (fp == nullptr) continue;
         BYTE b[2];
-        if (fread(b, 1, 2, fp) == 2) wMax = std::max<WORD>(wMax, static_cast<WORD>(b[0] | b[1] << 8));
+        if (fread(b, 1, 2, fp) == 2) wMax = std::max<WORD>(wMax, QEL_GetLE16(b));
         fclose(fp);
     }
     return static_cast<WORD>(wMax + 1);

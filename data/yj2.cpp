@@ -1,5 +1,7 @@
 #include "data/yj2.h"
 
+#include "data/bytes.h"
+
 #include <memory>
 #include <new>
 #include <utility>
@@ -130,8 +132,7 @@ static INT YJ2_Decode(LPCBYTE src, size_t srcSize, LPBYTE dst, INT length)
     if (length < 0 || dst == nullptr) length = 0;
     BYTE header[4] = {0, 0, 0, 0};
     for (size_t i = 0; i < 4 && i < srcSize; i++) header[i] = src[i];
-    const INT result = static_cast<INT>(header[0] | (header[1] << 8) | (header[2] << 16) |
-                                        (static_cast<DWORD>(header[3]) << 24));
+    const INT result = static_cast<INT>(QEL_GetLE32(header));
 
     std::unique_ptr<YJ2TREE> tree(new (std::nothrow) YJ2TREE);
     if (!tree) return -1;

@@ -1,6 +1,7 @@
 // The data-set checker on arbitrary files: it reports, never crashes. The input is a list of
 // files, each a name byte (an index into the names below), a 16-bit little-endian length and
 // the bytes; the files are written into a scratch folder and checked together.
+#include "data/bytes.h"
 #include "tools/kit/check.h"
 
 #include <cstdint>
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t at = 0; at + 3 <= size;)
     {
         const size_t name = data[at] % (sizeof(g_rgNames) / sizeof(g_rgNames[0]));
-        size_t length = data[at + 1] | (data[at + 2] << 8);
+        size_t length = QEL_GetLE16(data + at + 1);
         at += 3;
         if (length > size - at) length = size - at;
         FILE* fp = fopen((dir / g_rgNames[name]).c_str(), "wb");

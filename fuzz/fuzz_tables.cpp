@@ -1,5 +1,6 @@
 // Table loading on arbitrary archives: every count matches its allocation, every record that a
 // count admits can be read, and a second new game reloads the same way.
+#include "data/bytes.h"
 #include "data/global.h"
 
 #include <vector>
@@ -22,7 +23,7 @@ template <typename T> static unsigned FUZZ_Touch(const T* p, int n)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2) return 0;
-    size_t n = data[0] | (data[1] << 8);
+    size_t n = QEL_GetLE16(data);
     if (n > size - 2) n = size - 2;
     std::vector<uint8_t> sss(data + 2, data + 2 + n), dat(data + 2 + n, data + size);
     FILE* fpSSS = FUZZ_Open(sss);

@@ -17,7 +17,7 @@ static FILE* Stream(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4) return 0;
-    size_t nWord = data[0] | (data[1] << 8), nMsg = data[2] | (data[3] << 8);
+    size_t nWord = QEL_GetLE16(data), nMsg = QEL_GetLE16(data + 2);
     data += 4;
     size -= 4;
     nWord = std::min(nWord, size);

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 8) return 0;
     const int nRows = data[0] % 16, nColumns = data[1] % 24, iStyle = data[2] % 2, nLen = data[3] % 40;
-    const int x = static_cast<int16_t>(data[4] | (data[5] << 8)) % 400;
-    const int y = static_cast<int16_t>(data[6] | (data[7] << 8)) % 300;
+    const int x = static_cast<int16_t>(QEL_GetLE16(data + 4)) % 400;
+    const int y = static_cast<int16_t>(QEL_GetLE16(data + 6)) % 300;
     std::vector<KITBYTES> chunks(9);
     chunks.push_back(KITBYTES(data + 8, data + size));
     const KITBYTES mkf = KIT_BuildMKF(chunks);

@@ -1,6 +1,7 @@
 #include "movie/rngplay.h"
 
 #include "core/util.h"
+#include "data/bytes.h"
 #include "data/global.h"
 #include "data/qelcommon.h"
 #include "data/yj2.h"
@@ -16,22 +17,15 @@ constexpr size_t kPixels = static_cast<size_t>(QEL_RNG_WIDTH) * QEL_RNG_HEIGHT;
 
 bool RNG_ReadAt(FILE* fp, DWORD offset, void* buffer, size_t n)
 {
-    return fseek(fp, static_cast<long>(offset), SEEK_SET) == 0 && fread(buffer, 1, n, fp) == n;
+    return QEL_ReadAt(fp, offset, buffer, n) == n;
 }
 
 bool RNG_ReadDWord(FILE* fp, DWORD offset, DWORD* value)
 {
     BYTE b[4];
     if (!RNG_ReadAt(fp, offset, b, 4)) return false;
-    *value = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<DWORD>(b[3]) << 24);
+    *value = QEL_GetLE32(b);
     return true;
-}
-
-DWORD RNG_FileSize(FILE* fp)
-{
-    if (fseek(fp, 0, SEEK_END) != 0) return 0;
-    const long size = ftell(fp);
-    return size < 0 ? 0 : static_cast<DWORD>(size);
 }
 } // namespace
 
@@ -46,7 +40,7 @@ INT QEL_RNGReadFrame(LPBYTE lpBuffer, UINT uiBufferSize, UINT uiRngNum, UINT uiF
     if (!RNG_ReadDWord(fpRngMKF, uiRngNum * 4, &dwMovie)) return -1;
     // The nested offsets are relative to the movie, which must lie inside the file.
     const uint64_t qwMovieEnd = static_cast<uint64_t>(dwMovie) + static_cast<DWORD>(iMovieSize);
-    if (qwMovieEnd > RNG_FileSize(fpRngMKF)) return -1;
+    if (qwMovieEnd > QEL_FileSize(fpRngMKF)) return -1;
 
     DWORD dwFirst;
     if (!RNG_ReadDWord(fpRngMKF, dwMovie, &dwFirst)) return -1;
@@ -80,7 +74,7 @@ INT QEL_RNGApplyFrame(LPCBYTE lpOps, DWORD dwSize, LPBYTE lpPixels, INT iPitch)
     const auto has = [&](DWORD n) { return dwSize - pos >= n; };
     const auto n16 = [&]()
     {
-        const DWORD n = lpOps[pos] | (lpOps[pos + 1] << 8);
+        const DWORD n = QEL_GetLE16(lpOps + pos);
         pos += 2;
         return n;
     };

@@ -69,14 +69,6 @@ struct DEMOCOPY
         memcpy(c[chunk].data() + index * sizeof(T), &r, sizeof(T));
         Write(name, c);
     }
-    static DWORD U32(const KITBYTES& b, size_t at)
-    {
-        return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<DWORD>(b[at + 3]) << 24);
-    }
-    static void PutU32(KITBYTES& b, size_t at, DWORD v)
-    {
-        for (int i = 0; i < 4; i++) b[at + i] = static_cast<BYTE>(v >> (8 * i));
-    }
 };
 
 class CheckTest : public testing::Test
@@ -114,10 +106,10 @@ TEST_F(CheckTest, BrokenCopiesAreCaught)
          [](const DEMOCOPY& d, std::string* file, int* chunk)
          {
              KITBYTES b = d.File("fbp.mkf");
-             const size_t n = DEMOCOPY::U32(b, 0) / 4 - 1;
+             const size_t n = QEL_GetLE32(&b[0]) / 4 - 1;
              b.resize(b.size() - 100);
              size_t i = 0;
-             while (i < n && DEMOCOPY::U32(b, 4 * (i + 1)) <= b.size()) i++;
+             while (i < n && QEL_GetLE32(&b[4 * (i + 1)]) <= b.size()) i++;
              d.WriteFile("fbp.mkf", b);
              *file = "fbp.mkf";
              *chunk = static_cast<int>(i);
@@ -127,7 +119,7 @@ TEST_F(CheckTest, BrokenCopiesAreCaught)
          [](const DEMOCOPY& d, std::string* file, int* chunk)
          {
              KITBYTES b = d.File("mgo.mkf");
-             DEMOCOPY::PutU32(b, 4 * 6, DEMOCOPY::U32(b, 4 * 5) - 2);
+             QEL_SetLE32(&b[4 * 6], QEL_GetLE32(&b[4 * 5]) - 2);
              d.WriteFile("mgo.mkf", b);
              *file = "mgo.mkf";
              *chunk = 5;

@@ -54,7 +54,7 @@ TEST_F(HoltraData, ErrorsNameTheFileAndFail)
     fs::create_directory(dir + "/big");
     TEST_WriteFile(dir + "/big/5000000.bin", "x");
     KITBYTES bad;
-    for (DWORD o : {12u, 20u, 16u}) KIT_PutU32(bad, o);
+    for (DWORD o : {12u, 20u, 16u}) QEL_PutLE32(bad, o);
     bad.resize(20);
     std::string error;
     ASSERT_TRUE(KIT_WriteFile(dir + "/bad.mkf", bad, &error));

@@ -1,3 +1,4 @@
+#include "data/bytes.h"
 #include "data/qelcommon.h"
 #include "tools/kit/kitfile.h"
 
@@ -21,7 +22,7 @@ struct MEMFILE
 static KITBYTES Raw(std::initializer_list<DWORD> offsets, size_t bodySize = 0)
 {
     KITBYTES out;
-    for (DWORD o : offsets) KIT_PutU32(out, o);
+    for (DWORD o : offsets) QEL_PutLE32(out, o);
     out.resize(out.size() + bodySize, 0xAB);
     return out;
 }
@@ -73,7 +74,7 @@ TEST(Mkf, NullStream)
 TEST(Mkf, DecompressedSizeReadsTheChunkHeader)
 {
     KITBYTES body;
-    KIT_PutU32(body, 64000);
+    QEL_PutLE32(body, 64000);
     body.push_back(0);
     MEMFILE m(KIT_BuildMKF({{}, body}));
     EXPECT_EQ(QEL_MKFGetDecompressedSize(1, m.fp), 64000);
@@ -131,4 +132,20 @@ TEST(Mkf, TruncatedBodyReadsAsZero)
     EXPECT_EQ(buf[2], 9);
     EXPECT_EQ(buf[3], 0);
     EXPECT_EQ(buf[7], 0);
+}
+
+TEST(Mkf, PositionedReadsOfTheFileHelpers)
+{
+    MEMFILE m(KITBYTES{1, 2, 3, 4, 5, 6});
+    // The size is told without moving the stream.
+    fseek(m.fp, 2, SEEK_SET);
+    EXPECT_EQ(QEL_FileSize(m.fp), 6u);
+    EXPECT_EQ(ftell(m.fp), 2);
+    // A read that runs past the end delivers what is there and zero for the rest.
+    BYTE b[4];
+    EXPECT_EQ(QEL_ReadAt(m.fp, 4, b, 4), 2u);
+    EXPECT_EQ(QEL_GetLE32(b), 0x0605u);
+    EXPECT_EQ(QEL_ReadAt(m.fp, 1ull << 40, b, 4), 0u);
+    EXPECT_EQ(QEL_ReadLE32At(m.fp, 0), 0x04030201u);
+    EXPECT_EQ(QEL_FileSize(nullptr), 0u);
 }

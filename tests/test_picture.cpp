@@ -131,9 +131,9 @@ TEST_F(PICTUREDIR, SheetTooLargeIsRefusedBeforeAllocating)
     // of frames wider than any int.
     KITBYTES set;
     const unsigned n = 32771;
-    for (unsigned i = 0; i + 2 < n; i++) KIT_PutU16(set, n);
-    KIT_PutU16(set, n + 2);
-    KIT_PutU16(set, n + 5);
+    for (unsigned i = 0; i + 2 < n; i++) QEL_PutLE16(set, n);
+    QEL_PutLE16(set, n + 2);
+    QEL_PutLE16(set, n + 5);
     set.insert(set.end(), {0xFF, 0xFF, 0, 0, 1, 0, 1, 0, 1, 5});
     TEST_WriteFile(dir + "/wide.spr", AsString(set));
     const TESTRUN r =

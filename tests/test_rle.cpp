@@ -1,4 +1,5 @@
 // RLE bitmaps, sprite sets and FBP pictures: the engine's blits and checks, the toolkit's writers.
+#include "data/bytes.h"
 #include "data/qelcommon.h"
 #include "tools/kit/rle.h"
 
@@ -172,17 +173,9 @@ TEST(RLE, SpriteSetValidationStaysLinear)
     // (billions of steps), so the set is refused.
     const DWORD n = 30000;
     KITBYTES set(4 * n + 2 * 257 * 257 + 16, 1);
-    for (DWORD i = 0; i < n; i++)
-    {
-        set[2 * i] = static_cast<BYTE>(n & 0xFF);
-        set[2 * i + 1] = static_cast<BYTE>(n >> 8);
-    }
+    for (DWORD i = 0; i < n; i++) QEL_SetLE16(&set[2 * i], static_cast<WORD>(n));
     EXPECT_TRUE(QEL_SpriteIsValid(set.data(), static_cast<DWORD>(set.size())));
-    for (DWORD i = 1; i < n; i++)
-    {
-        set[2 * i] = static_cast<BYTE>((n + i) & 0xFF);
-        set[2 * i + 1] = static_cast<BYTE>((n + i) >> 8);
-    }
+    for (DWORD i = 1; i < n; i++) QEL_SetLE16(&set[2 * i], static_cast<WORD>(n + i));
     EXPECT_FALSE(QEL_SpriteIsValid(set.data(), static_cast<DWORD>(set.size())));
 }
 
@@ -267,7 +260,7 @@ TEST(SpriteSet, WriterMatchesTheEngineLookup)
     // toolkit expands, refused before any is decoded.
     KITBYTES repeated = KIT_BuildSpriteSet({KIT_EncodeRLE(128, 128, KITBYTES(128 * 128, 0).data(), 0)});
     KITBYTES table;
-    for (int i = 0; i < 3000; i++) KIT_PutU16(table, 3000);
+    for (int i = 0; i < 3000; i++) QEL_PutLE16(table, 3000);
     repeated.erase(repeated.begin(), repeated.begin() + 4);
     repeated.insert(repeated.begin(), table.begin(), table.end());
     ASSERT_TRUE(QEL_SpriteIsValid(repeated.data(), static_cast<DWORD>(repeated.size())));

@@ -1,7 +1,8 @@
 // Saved games: every saved field survives a save and load, the battle speed rules of each
 // build, refused slot files (short, long, corrupt) and the slot files of the new-game path.
-#include "data/global.h"
 #include "core/util.h"
+#include "data/bytes.h"
+#include "data/global.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
@@ -192,8 +193,7 @@ TEST_F(SaveGame, UnsoundSlotsAreRefusedWithoutChanges)
     auto withWord = [&](size_t offset, WORD w)
     {
         std::string b = good;
-        b[offset] = static_cast<char>(w & 0xFF);
-        b[offset + 1] = static_cast<char>(w >> 8);
+        QEL_SetLE16(reinterpret_cast<LPBYTE>(&b[offset]), w);
         return b;
     };
     const size_t inv = offsetof(SAVEDGAME, rgInventory);

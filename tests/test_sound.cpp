@@ -215,7 +215,7 @@ TEST(SoundWave, ChunkSizesPastTheDataAreCutToWhatIsThere)
     // A data chunk claiming 2 GiB over 4410 real samples: the loader would allocate the claim.
     KITBYTES wave = AUDIOTEST_Wave(44100, 8, 4410, 0.25f);
     size_t data = 12;
-    while (memcmp(&wave[data], "data", 4) != 0) data += 8 + (wave[data + 4] | (wave[data + 5] << 8));
+    while (memcmp(&wave[data], "data", 4) != 0) data += 8 + QEL_GetLE32(&wave[data + 4]);
     for (size_t at : {size_t{4}, data + 4})
     {
         wave[at] = 0x20;

@@ -15,7 +15,7 @@
 static KITBYTES Offsets(const std::vector<DWORD>& v)
 {
     KITBYTES out;
-    for (const DWORD d : v) KIT_PutU32(out, d);
+    for (const DWORD d : v) QEL_PutLE32(out, d);
     return out;
 }
 

@@ -90,7 +90,7 @@ TEST(TextFormats, MessagesRoundTripThroughTheOffsetTable)
     KITBYTES msg, offsets;
     ASSERT_TRUE(KIT_BuildMessages(messages, &msg, &offsets, &error)) << error;
     ASSERT_EQ(offsets.size(), 4 * (messages.size() + 1));
-    EXPECT_EQ(offsets[offsets.size() - 4] | (offsets[offsets.size() - 3] << 8), static_cast<int>(msg.size()));
+    EXPECT_EQ(QEL_GetLE32(&offsets[offsets.size() - 4]), msg.size());
     std::vector<std::string> back;
     ASSERT_TRUE(KIT_ReadMessages(msg, offsets, &back, &error)) << error;
     EXPECT_EQ(back, messages);

@@ -17,7 +17,7 @@ struct STREAM
 
     explicit STREAM(DWORD header)
     {
-        KIT_PutU32(bytes, header);
+        QEL_PutLE32(bytes, header);
         YJ2_TreeInit(&tree);
     }
     void Bit(int b)

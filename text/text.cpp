@@ -2,6 +2,7 @@
 
 #include "core/input.h"
 #include "core/util.h"
+#include "data/bytes.h"
 #include "data/global.h"
 #include "text/font.h"
 #include "ui/ui.h"
@@ -23,21 +24,14 @@ const char g_rgszAdditionalWordsGB[QEL_NUM_ADDITIONAL_WORDS][11] = {
 static char s_szWord[QEL_WORD_LENGTH + 1];
 static char s_szMsg[256];
 
-// Size of an open file, 0 when it cannot be told (or is too large to hold).
-static DWORD QEL_StreamSize(FILE* fp)
-{
-    if (fp == nullptr || fseek(fp, 0, SEEK_END) != 0) return 0;
-    const long size = ftell(fp);
-    fseek(fp, 0, SEEK_SET);
-    return size > 0 && size < 0x40000000L ? static_cast<DWORD>(size) : 0;
-}
-
 // The whole stream in a new buffer (at least one byte, zero where the read falls short).
 static LPBYTE QEL_ReadWhole(FILE* fp, DWORD* lpdwSize)
 {
-    *lpdwSize = QEL_StreamSize(fp);
+    // Text files are read whole; one past 1 GiB cannot be meant and reads as empty.
+    const DWORD dwSize = QEL_FileSize(fp);
+    *lpdwSize = dwSize < 0x40000000u ? dwSize : 0;
     LPBYTE buf = static_cast<LPBYTE>(calloc(*lpdwSize > 0 ? *lpdwSize : 1, 1));
-    if (buf != nullptr && *lpdwSize > 0) *lpdwSize = static_cast<DWORD>(fread(buf, 1, *lpdwSize, fp));
+    if (buf != nullptr && *lpdwSize > 0) *lpdwSize = static_cast<DWORD>(QEL_ReadAt(fp, 0, buf, *lpdwSize));
     return buf;
 }
 
@@ -79,9 +73,7 @@ INT QEL_LoadText(FILE* fpWord, FILE* fpMsg, FILE* fpSSS, FILE* fpDATA)
         else
         {
             for (DWORD i = 0; i < dwTable / 4; i++)
-                t.lpMsgOffset[i] =
-                    static_cast<DWORD>(raw[4 * i]) | (static_cast<DWORD>(raw[4 * i + 1]) << 8) |
-                    (static_cast<DWORD>(raw[4 * i + 2]) << 16) | (static_cast<DWORD>(raw[4 * i + 3]) << 24);
+                t.lpMsgOffset[i] = QEL_GetLE32(&raw[4 * i]);
         }
     }
 

@@ -5,6 +5,7 @@
 #include "tools/kit/rng.h"
 #include "tools/kit/text.h"
 
+#include "data/bytes.h"
 #include "data/global.h"
 #include "data/map.h"
 #include "data/qelcommon.h"
@@ -361,11 +362,7 @@ void CHECK::LoadArchive(const ARCHIVEINFO& info)
         return;
     }
 
-    const auto at = [&](size_t i) -> DWORD
-    {
-        return file[4 * i] | (file[4 * i + 1] << 8) | (file[4 * i + 2] << 16) |
-               (static_cast<DWORD>(file[4 * i + 3]) << 24);
-    };
+    const auto at = [&](size_t i) { return QEL_GetLE32(&file[4 * i]); };
     if (file.size() < 4)
     {
         Error(name, -1, "too short to hold a chunk table (" + CHECK_Num(file.size()) + " bytes)");
@@ -760,7 +757,7 @@ void CHECK::CheckFixedSprites()
         int frames;
         if (CheckSpriteSet(mgo, 571, *ending, &frames, false) && frames >= 1)
         {
-            const size_t start = 2 * static_cast<size_t>((*ending)[0] | ((*ending)[1] << 8));
+            const size_t start = 2 * static_cast<size_t>(QEL_GetLE16(ending->data()));
             const size_t end = std::min(ending->size(), kOverlayOffset);
             if (start >= end || !QEL_RLEIsValid(ending->data() + start, static_cast<DWORD>(end - start)))
                 Error(mgo, 571, "frame 0 does not end before offset 33860");
@@ -836,11 +833,7 @@ void CHECK::CheckMovies()
     {
         const KITBYTES* p = Raw(name, n);
         if (p == nullptr || p->empty()) continue;
-        const auto at = [&](size_t i) -> DWORD
-        {
-            return (*p)[4 * i] | ((*p)[4 * i + 1] << 8) | ((*p)[4 * i + 2] << 16) |
-                   (static_cast<DWORD>((*p)[4 * i + 3]) << 24);
-        };
+        const auto at = [&](size_t i) { return QEL_GetLE32(&(*p)[4 * i]); };
         if (p->size() < 4 || at(0) < 4 || at(0) % 4 != 0 || at(0) > p->size())
         {
             Error(name, n, "movie has no valid frame table");

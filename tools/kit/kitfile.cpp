@@ -43,27 +43,16 @@ bool KIT_WriteFile(const std::string& path, const KITBYTES& data, std::string* e
     return ok;
 }
 
-void KIT_PutU16(KITBYTES& out, unsigned v)
-{
-    out.push_back(static_cast<BYTE>(v));
-    out.push_back(static_cast<BYTE>(v >> 8));
-}
-
-void KIT_PutU32(KITBYTES& out, DWORD v)
-{
-    for (int i = 0; i < 4; i++) out.push_back(static_cast<BYTE>(v >> (8 * i)));
-}
-
 KITBYTES KIT_BuildMKF(const std::vector<KITBYTES>& chunks)
 {
     KITBYTES out;
     DWORD offset = static_cast<DWORD>(4 * (chunks.size() + 1));
     for (const KITBYTES& c : chunks)
     {
-        KIT_PutU32(out, offset);
+        QEL_PutLE32(out, offset);
         offset += static_cast<DWORD>(c.size());
     }
-    KIT_PutU32(out, offset);
+    QEL_PutLE32(out, offset);
     for (const KITBYTES& c : chunks) out.insert(out.end(), c.begin(), c.end());
     return out;
 }

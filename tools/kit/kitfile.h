@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common.h"
+#include "data/bytes.h"
 
 #include <string>
 #include <vector>
@@ -21,6 +22,3 @@ KITBYTES KIT_BuildMKF(const std::vector<KITBYTES>& chunks);
 // Reads every chunk of an archive with the engine's own reader.
 bool KIT_ReadMKF(const std::string& path, std::vector<KITBYTES>* chunks, std::string* error);
 bool KIT_ReadMKFChunk(FILE* fp, DWORD uiChunkNum, KITBYTES* chunk);
-
-void KIT_PutU16(KITBYTES& out, unsigned v);
-void KIT_PutU32(KITBYTES& out, DWORD v);

@@ -1,5 +1,6 @@
 #include "tools/kit/map.h"
 
+#include "data/bytes.h"
 #include "tools/kit/yj2enc.h"
 
 static size_t KIT_MapIndex(int x, int y, int h)
@@ -55,7 +56,7 @@ KITBYTES KIT_MapToBytes(const KITMAP& map)
 {
     KITBYTES out;
     out.reserve(KIT_MAP_BYTES);
-    for (DWORD w : map.rgdwTiles) KIT_PutU32(out, w);
+    for (DWORD w : map.rgdwTiles) QEL_PutLE32(out, w);
     return out;
 }
 
@@ -68,8 +69,6 @@ bool KIT_MapFromBytes(const KITBYTES& bytes, KITMAP* map)
 {
     if (bytes.size() != static_cast<size_t>(KIT_MAP_BYTES)) return false;
     for (size_t i = 0; i < map->rgdwTiles.size(); i++)
-        map->rgdwTiles[i] = static_cast<DWORD>(bytes[4 * i]) | (static_cast<DWORD>(bytes[4 * i + 1]) << 8) |
-                            (static_cast<DWORD>(bytes[4 * i + 2]) << 16) |
-                            (static_cast<DWORD>(bytes[4 * i + 3]) << 24);
+        map->rgdwTiles[i] = QEL_GetLE32(&bytes[4 * i]);
     return true;
 }

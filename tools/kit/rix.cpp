@@ -5,31 +5,26 @@
 // The longest single delay: command bytes 0x00-0x7F stay clear of the event commands.
 static constexpr DWORD kMaxDelayTicks = 0x7FFF / kRixUnitsPerTick;
 
-static WORD KIT_GetU16(const BYTE* p)
-{
-    return static_cast<WORD>(p[0] | (p[1] << 8));
-}
-
 bool KIT_BuildRix(const KITSONG& song, KITBYTES* out, std::string* error)
 {
     if (!KIT_CheckSong(song, error)) return false;
     const size_t nIns = song.instruments.size();
     KITBYTES b;
-    KIT_PutU16(b, kRixSignature);
+    QEL_PutLE16(b, kRixSignature);
     b.push_back(song.fRhythm ? 1 : 0);
     b.push_back(0);
-    KIT_PutU16(b, static_cast<unsigned>(std::clamp(song.nTicksPerBeat, 0, 0xFFFF)));
-    KIT_PutU16(b, 0);
-    KIT_PutU16(b, kRixHeaderSize);
-    KIT_PutU16(b, 0);
-    KIT_PutU16(b, static_cast<unsigned>(kRixHeaderSize + kRixInstrumentSize * nIns));
-    KIT_PutU16(b, 0);
+    QEL_PutLE16(b, static_cast<WORD>(std::clamp(song.nTicksPerBeat, 0, 0xFFFF)));
+    QEL_PutLE16(b, 0);
+    QEL_PutLE16(b, kRixHeaderSize);
+    QEL_PutLE16(b, 0);
+    QEL_PutLE16(b, static_cast<WORD>(kRixHeaderSize + kRixInstrumentSize * nIns));
+    QEL_PutLE16(b, 0);
     for (const KITINSTRUMENT& ins : song.instruments)
     {
-        for (WORD w : ins.rgwModulator) KIT_PutU16(b, w);
-        for (WORD w : ins.rgwCarrier) KIT_PutU16(b, w);
-        KIT_PutU16(b, ins.wModulatorWave);
-        KIT_PutU16(b, ins.wCarrierWave);
+        for (WORD w : ins.rgwModulator) QEL_PutLE16(b, w);
+        for (WORD w : ins.rgwCarrier) QEL_PutLE16(b, w);
+        QEL_PutLE16(b, ins.wModulatorWave);
+        QEL_PutLE16(b, ins.wCarrierWave);
         b.push_back(static_cast<BYTE>(ins.iProgram + 1));
         b.push_back(static_cast<BYTE>(ins.iDrumKey + 1));
         b.resize(b.size() + 6, 0);
@@ -80,8 +75,7 @@ bool KIT_BuildRix(const KITSONG& song, KITBYTES* out, std::string* error)
         {
             const DWORD step = std::min(tick - now, kMaxDelayTicks);
             const DWORD units = step * kRixUnitsPerTick;
-            b.push_back(static_cast<BYTE>(units & 0xFF));
-            b.push_back(static_cast<BYTE>(units >> 8));
+            QEL_PutLE16(b, static_cast<WORD>(units));
             now += step;
         }
     };
@@ -106,15 +100,15 @@ bool KIT_ReadRix(const BYTE* data, size_t size, KITRIXINFO* info, std::string* e
         *error = "too short for a song header (" + std::to_string(size) + " bytes)";
         return false;
     }
-    if (KIT_GetU16(data) != kRixSignature)
+    if (QEL_GetLE16(data) != kRixSignature)
     {
         *error = "no song signature 0x55AA";
         return false;
     }
     info->fRhythm = data[2] != 0;
-    info->nTicksPerBeat = KIT_GetU16(data + 4);
-    info->wInstrumentOffset = KIT_GetU16(data + 8);
-    info->wEventOffset = KIT_GetU16(data + 12);
+    info->nTicksPerBeat = QEL_GetLE16(data + 4);
+    info->wInstrumentOffset = QEL_GetLE16(data + 8);
+    info->wEventOffset = QEL_GetLE16(data + 12);
     // Instruments: complete 56-byte records from the block up to the event block (or the end).
     const size_t insEnd = info->wEventOffset > info->wInstrumentOffset ? info->wEventOffset : size;
     for (size_t at = info->wInstrumentOffset; at + 56 <= std::min(insEnd, size); at += kRixInstrumentSize)
@@ -123,11 +117,11 @@ bool KIT_ReadRix(const BYTE* data, size_t size, KITRIXINFO* info, std::string* e
         ins.strName = "i" + std::to_string(info->instruments.size());
         for (int k = 0; k < kKitOperatorParams; k++)
         {
-            ins.rgwModulator[k] = KIT_GetU16(data + at + 2 * k);
-            ins.rgwCarrier[k] = KIT_GetU16(data + at + 2 * (k + kKitOperatorParams));
+            ins.rgwModulator[k] = QEL_GetLE16(data + at + 2 * k);
+            ins.rgwCarrier[k] = QEL_GetLE16(data + at + 2 * (k + kKitOperatorParams));
         }
-        ins.wModulatorWave = KIT_GetU16(data + at + 52);
-        ins.wCarrierWave = KIT_GetU16(data + at + 54);
+        ins.wModulatorWave = QEL_GetLE16(data + at + 52);
+        ins.wCarrierWave = QEL_GetLE16(data + at + 54);
         if (at + 58 <= insEnd && at + 58 <= size)
         {
             ins.iProgram = std::clamp(data[at + 56] - 1, 0, 127);

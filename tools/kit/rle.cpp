@@ -37,8 +37,8 @@ static void KIT_PutLiteral(KITBYTES& out, const BYTE* p, int n, int width)
 KITBYTES KIT_EncodeRLE(const KITIMAGE& image)
 {
     KITBYTES out;
-    KIT_PutU16(out, static_cast<unsigned>(image.iWidth));
-    KIT_PutU16(out, static_cast<unsigned>(image.iHeight));
+    QEL_PutLE16(out, static_cast<WORD>(image.iWidth));
+    QEL_PutLE16(out, static_cast<WORD>(image.iHeight));
     const size_t total = static_cast<size_t>(image.iWidth) * static_cast<size_t>(image.iHeight);
     const int maxSkip = std::min(127, image.iWidth);
     for (size_t i = 0; i < total;)
@@ -84,7 +84,7 @@ KITBYTES KIT_BuildSpriteSet(const std::vector<KITBYTES>& frames)
     body.insert(body.end(), 4, 0);
     if (offsets.back() / 2 > 0xFFFF || n > 0xFFFF) return {};
     KITBYTES out;
-    for (size_t o : offsets) KIT_PutU16(out, static_cast<unsigned>(o / 2));
+    for (size_t o : offsets) QEL_PutLE16(out, static_cast<WORD>(o / 2));
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }

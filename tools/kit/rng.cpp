@@ -1,5 +1,6 @@
 #include "tools/kit/rng.h"
 
+#include "data/bytes.h"
 #include "data/yj2.h"
 #include "movie/rngplay.h"
 #include "tools/kit/yj2enc.h"
@@ -17,7 +18,7 @@ struct RNGWRITER
 {
     KITBYTES out;
     void Op(BYTE op) { out.push_back(op); }
-    void N16(size_t n) { KIT_PutU16(out, static_cast<unsigned>(n)); }
+    void N16(size_t n) { QEL_PutLE16(out, static_cast<WORD>(n)); }
     void Pair(const BYTE* p)
     {
         out.push_back(p[0]);
@@ -194,11 +195,7 @@ bool KIT_BuildRNGMovie(const std::vector<KITBYTES>& pictures, const std::vector<
 bool KIT_ReadRNGMovie(const KITBYTES& movie, std::vector<KITBYTES>* frames, std::string* error)
 {
     frames->clear();
-    const auto at = [&](size_t i)
-    {
-        return static_cast<DWORD>(movie[4 * i]) | (static_cast<DWORD>(movie[4 * i + 1]) << 8) |
-               (static_cast<DWORD>(movie[4 * i + 2]) << 16) | (static_cast<DWORD>(movie[4 * i + 3]) << 24);
-    };
+    const auto at = [&](size_t i) { return QEL_GetLE32(&movie[4 * i]); };
     if (movie.size() < 4 || at(0) < 4 || at(0) > movie.size())
     {
         *error = "the frame table does not fit the movie";

@@ -1,5 +1,6 @@
 #include "tools/kit/text.h"
 
+#include "data/bytes.h"
 #include "text/text.h"
 
 #include <cerrno>
@@ -189,10 +190,10 @@ bool KIT_BuildMessages(const std::vector<std::string>& messages, KITBYTES* msgFi
                      " bytes long (at most " + std::to_string(KIT_MESSAGE_MAX) + ")";
             return false;
         }
-        KIT_PutU32(*offsets, static_cast<DWORD>(msgFile->size()));
+        QEL_PutLE32(*offsets, static_cast<DWORD>(msgFile->size()));
         msgFile->insert(msgFile->end(), messages[n].begin(), messages[n].end());
     }
-    KIT_PutU32(*offsets, static_cast<DWORD>(msgFile->size()));
+    QEL_PutLE32(*offsets, static_cast<DWORD>(msgFile->size()));
     return true;
 }
 
@@ -209,9 +210,7 @@ bool KIT_ReadMessages(const KITBYTES& msgFile, const KITBYTES& offsets, std::vec
     const size_t count = offsets.size() / 4 - 1;
     std::vector<DWORD> table(count + 1);
     for (size_t i = 0; i <= count; i++)
-        table[i] = static_cast<DWORD>(offsets[4 * i]) | (static_cast<DWORD>(offsets[4 * i + 1]) << 8) |
-                   (static_cast<DWORD>(offsets[4 * i + 2]) << 16) |
-                   (static_cast<DWORD>(offsets[4 * i + 3]) << 24);
+        table[i] = QEL_GetLE32(&offsets[4 * i]);
     if (count > 0xFFFF)
     {
         *error =

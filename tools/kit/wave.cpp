@@ -8,13 +8,6 @@
 static constexpr double kPi = 3.14159265358979323846;
 static constexpr double kMaxSoundSeconds = 20.0;
 
-static DWORD KIT_GetLE(const BYTE* p, int n)
-{
-    DWORD v = 0;
-    for (int i = n - 1; i >= 0; i--) v = (v << 8) | p[i];
-    return v;
-}
-
 bool KIT_BuildWave(int iRate, int iBits, const std::vector<float>& samples, KITBYTES* out, std::string* error)
 {
     if ((iBits != 8 && iBits != 16) || iRate < 1000 || iRate > 192000)
@@ -25,25 +18,24 @@ bool KIT_BuildWave(int iRate, int iBits, const std::vector<float>& samples, KITB
     const DWORD bytesPerSample = static_cast<DWORD>(iBits / 8);
     const DWORD dataBytes = static_cast<DWORD>(samples.size()) * bytesPerSample;
     KITBYTES b = {'R', 'I', 'F', 'F'};
-    KIT_PutU32(b, 36 + dataBytes + (dataBytes & 1));
+    QEL_PutLE32(b, 36 + dataBytes + (dataBytes & 1));
     b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    KIT_PutU32(b, 16);
-    KIT_PutU16(b, 1); // PCM
-    KIT_PutU16(b, 1); // mono
-    KIT_PutU32(b, static_cast<DWORD>(iRate));
-    KIT_PutU32(b, static_cast<DWORD>(iRate) * bytesPerSample);
-    KIT_PutU16(b, bytesPerSample);
-    KIT_PutU16(b, static_cast<unsigned>(iBits));
+    QEL_PutLE32(b, 16);
+    QEL_PutLE16(b, 1); // PCM
+    QEL_PutLE16(b, 1); // mono
+    QEL_PutLE32(b, static_cast<DWORD>(iRate));
+    QEL_PutLE32(b, static_cast<DWORD>(iRate) * bytesPerSample);
+    QEL_PutLE16(b, bytesPerSample);
+    QEL_PutLE16(b, static_cast<WORD>(iBits));
     b.insert(b.end(), {'d', 'a', 't', 'a'});
-    KIT_PutU32(b, dataBytes);
+    QEL_PutLE32(b, dataBytes);
     for (float f : samples)
     {
         const double v = std::clamp(static_cast<double>(f), -1.0, 1.0);
         if (iBits == 8)
             b.push_back(static_cast<BYTE>(std::lround(128.0 + v * 127.0)));
         else
-            KIT_PutU16(b, static_cast<unsigned>(
-                              static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767.0)))));
+            QEL_PutLE16(b, static_cast<WORD>(static_cast<int16_t>(std::lround(v * 32767.0))));
     }
     if (dataBytes & 1) b.push_back(0);
     *out = std::move(b);
@@ -58,11 +50,11 @@ bool KIT_ReadWave(const BYTE* data, size_t size, KITWAVEINFO* info, std::string*
         *error = "not a RIFF WAVE file";
         return false;
     }
-    const size_t riffEnd = std::min<size_t>(size, 8 + static_cast<size_t>(KIT_GetLE(data + 4, 4)));
+    const size_t riffEnd = std::min<size_t>(size, 8 + static_cast<size_t>(QEL_GetLE32(data + 4)));
     bool haveFmt = false, haveData = false;
     for (size_t at = 12; at + 8 <= riffEnd;)
     {
-        const DWORD len = KIT_GetLE(data + at + 4, 4);
+        const DWORD len = QEL_GetLE32(data + at + 4);
         const size_t body = at + 8;
         if (len > riffEnd - body)
         {
@@ -72,10 +64,10 @@ bool KIT_ReadWave(const BYTE* data, size_t size, KITWAVEINFO* info, std::string*
         }
         if (memcmp(data + at, "fmt ", 4) == 0 && len >= 16)
         {
-            info->wFormatTag = static_cast<WORD>(KIT_GetLE(data + body, 2));
-            info->nChannels = static_cast<WORD>(KIT_GetLE(data + body + 2, 2));
-            info->dwRate = KIT_GetLE(data + body + 4, 4);
-            info->wBits = static_cast<WORD>(KIT_GetLE(data + body + 14, 2));
+            info->wFormatTag = QEL_GetLE16(data + body);
+            info->nChannels = QEL_GetLE16(data + body + 2);
+            info->dwRate = QEL_GetLE32(data + body + 4);
+            info->wBits = QEL_GetLE16(data + body + 14);
             haveFmt = true;
         }
         else if (memcmp(data + at, "data", 4) == 0 && !haveData)
@@ -112,7 +104,7 @@ std::vector<float> KIT_WaveSamples(const BYTE* data, const KITWAVEINFO& info)
         if (info.wBits == 8)
             out.push_back((static_cast<int>(p[0]) - 128) / 127.0f);
         else
-            out.push_back(static_cast<int16_t>(KIT_GetLE(p, 2)) / 32767.0f);
+            out.push_back(static_cast<int16_t>(QEL_GetLE16(p)) / 32767.0f);
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "tools/kit/yj2enc.h"
 
+#include "data/bytes.h"
 #include "data/yj2.h"
 
 #include <array>
@@ -111,7 +112,7 @@ struct KITMATCH
 KITBYTES KIT_EncodeYJ2(const BYTE* data, size_t size)
 {
     KITBYTES out;
-    KIT_PutU32(out, static_cast<DWORD>(size));
+    QEL_PutLE32(out, static_cast<DWORD>(size));
     KITBITWRITER w{out};
     std::unique_ptr<YJ2TREE> tree(new YJ2TREE);
     YJ2_TreeInit(tree.get());
@@ -254,7 +255,7 @@ bool KIT_DecodeYJ2(const KITBYTES& block, DWORD dwMaxLength, KITBYTES* out, std:
         *error = "not a YJ_2 block (shorter than its header)";
         return false;
     }
-    const DWORD length = block[0] | (block[1] << 8) | (block[2] << 16) | (static_cast<DWORD>(block[3]) << 24);
+    const DWORD length = QEL_GetLE32(block.data());
     if (length > dwMaxLength || length > 0x7FFFFFFFu)
     {
         *error = "YJ_2 header length too large";
