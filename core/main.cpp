@@ -74,10 +74,8 @@ QELOPTIONS QEL_ParseOptions(int argc, char* argv[])
     return opt;
 }
 
-extern "C" int SDL_main(int argc, char* argv[])
+void QEL_Startup(const QELOPTIONS& opt)
 {
-    PLATFORM_SelectVideoDriver(0);
-    const QELOPTIONS opt = QEL_ParseOptions(argc, argv);
     g_fUseJoystick = opt.fUseJoystick;
 
     if (SDL_Init(0x100331) == -1)
@@ -109,9 +107,13 @@ extern "C" int SDL_main(int argc, char* argv[])
     SOUND_OpenAudio();
 
     SDL_WM_SetCaption("Qel WIN95", nullptr);
+}
 
-    // The opening screens and the main loop follow here once they exist; until then start-up
-    // ends with an orderly shutdown.
+extern "C" int SDL_main(int argc, char* argv[])
+{
+    PLATFORM_SelectVideoDriver(0);
+    QEL_Startup(QEL_ParseOptions(argc, argv));
+    // With every subsystem up the program ends in an orderly shutdown.
     QEL_Shutdown();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "core/input.h"
 #include "data/global.h"
 #include "tests/gameflow.h"
+#include "tests/testsession.h"
 #include "text/font.h"
 #include "text/text.h"
 #include "tools/kit/png.h"
@@ -12,8 +13,8 @@
 #include "video/video.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,37 +23,18 @@ constexpr BYTE kBack = 3;
 class Dialog : public testing::Test
 {
 protected:
-    std::string m_strOldDir;
+    std::unique_ptr<TESTSESSION> m_pSession;
 
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-        m_strOldDir = cwd;
-        ASSERT_EQ(chdir(HOLTRA_BINARY_DIR "/demo-data"), 0);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_EQ(VIDEO_Init(320, 200, FALSE), 0);
-        ASSERT_EQ(QEL_InitGlobals(), 0);
-        ASSERT_EQ(QEL_InitFont(), 0);
-        ASSERT_EQ(QEL_InitUI(), 0);
-        ASSERT_EQ(QEL_InitText(), 0);
         GAMEFLOW_Reset(1000);
-        QEL_InitInput();
+        m_pSession = std::make_unique<TESTSESSION>(TESTSESSION_DEMO_DIR);
+        ASSERT_TRUE(m_pSession->Started());
         QEL_SetPalette(0, FALSE);
         SDL_FillRect(gpScreen, nullptr, kBack);
         QEL_EndDialog();
     }
-    void TearDown() override
-    {
-        QEL_ShutdownInput();
-        QEL_FreeUI();
-        QEL_FreeText();
-        QEL_FreeFont();
-        QEL_FreeGlobals();
-        VIDEO_Shutdown();
-        SDL_Quit();
-        EXPECT_EQ(chdir(m_strOldDir.c_str()), 0);
-    }
+    void TearDown() override { m_pSession.reset(); }
 
     static BYTE Px(int x, int y)
     {
