@@ -42,20 +42,6 @@ LPSPRITE QEL_LoadSpriteSet(WORD wChunk)
     return lpSprite;
 }
 
-// The event objects of scene s (1-based) as element range [first, last), kept inside the
-// loaded objects; the last scene ends with the table.
-void QEL_SceneEventObjectRange(int s, int* lpiFirst, int* lpiLast)
-{
-    const int n = gpGlobals->g.lprgEventObject != nullptr ? gpGlobals->g.nEventObject : 0;
-    int first = gpGlobals->g.rgScene[s - 1].wEventObjectIndex;
-    int last = s < MAX_SCENES ? gpGlobals->g.rgScene[s].wEventObjectIndex : n;
-    if (first > n) first = n;
-    if (last > n) last = n;
-    if (last < first) last = first;
-    *lpiFirst = first;
-    *lpiLast = last;
-}
-
 void QEL_LoadScene(FILE* fpMapMKF, FILE* fpGopMKF)
 {
     if (gpGlobals->fEnteringScene)
@@ -119,6 +105,23 @@ void QEL_LoadPlayerSprites()
         gpResources->rglpPlayerSprite[i] = QEL_LoadSpriteSet(gpGlobals->rgParty[i].wPlayerRole);
 }
 } // namespace
+
+void QEL_SceneEventObjectRange(int s, int* lpiFirst, int* lpiLast)
+{
+    const int n = gpGlobals->g.lprgEventObject != nullptr ? gpGlobals->g.nEventObject : 0;
+    if (s < 1 || s > MAX_SCENES)
+    {
+        *lpiFirst = *lpiLast = 0;
+        return;
+    }
+    int first = gpGlobals->g.rgScene[s - 1].wEventObjectIndex;
+    int last = s < MAX_SCENES ? gpGlobals->g.rgScene[s].wEventObjectIndex : n;
+    if (first > n) first = n;
+    if (last > n) last = n;
+    if (last < first) last = first;
+    *lpiFirst = first;
+    *lpiLast = last;
+}
 
 void QEL_InitResources()
 {

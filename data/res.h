@@ -33,5 +33,9 @@ LPSPRITE QEL_GetPlayerSprite(BYTE bPlayerIndex);
 // the current scene, else null.
 LPSPRITE QEL_GetEventObjectSprite(WORD wEventObjectID);
 
+// The event objects of scene s (1-based) as the element range [first, last), kept inside the
+// loaded objects; the last scene ends with the table and a scene number outside 1-300 is empty.
+void QEL_SceneEventObjectRange(int s, int* lpiFirst, int* lpiLast);
+
 void QEL_FreeEventObjectSprites();
 void QEL_FreePlayerSprites();
