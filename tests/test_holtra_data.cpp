@@ -59,13 +59,13 @@ TEST_F(HoltraData, ErrorsNameTheFileAndFail)
     std::string error;
     ASSERT_TRUE(KIT_WriteFile(dir + "/bad.mkf", bad, &error));
     const std::vector<ERRCASE> cases = {
-        {{"list", "missing.mkf"}, "holtra-data: missing.mkf: No such file or directory\n"},
-        {{"extract", "missing.mkf", "out"}, "holtra-data: missing.mkf: No such file or directory\n"},
+        {{"list", "missing.mkf"}, "holtra-data: missing.mkf: no such file\n"},
+        {{"extract", "missing.mkf", "out"}, "holtra-data: missing.mkf: no such file\n"},
         {{"extract", "bad.mkf", "out"}, "holtra-data: bad.mkf: chunk 1 lies outside the archive\n"},
-        {{"pack", "nowhere", "x.mkf"}, "holtra-data: nowhere: not a directory\n"},
+        {{"pack", "nowhere", "x.mkf"}, "holtra-data: nowhere: no such folder\n"},
         {{"pack", "empty", "x.mkf"}, "holtra-data: empty: no chunk files (0.bin, 1.bin, ...)\n"},
         {{"pack", "big", "x.mkf"}, "holtra-data: big/5000000.bin: chunk number too large\n"},
-        {{"list"}, "holtra-data: usage: holtra-data list ARCHIVE\n"},
+        {{"list"}, "holtra-data: ARCHIVE missing\nusage: holtra-data archive list ARCHIVE\n"},
     };
     for (const ERRCASE& c : cases)
     {
@@ -83,8 +83,99 @@ TEST_F(HoltraData, HelpListsTheCommands)
 {
     const TESTRUN r = Run({"--help"});
     EXPECT_EQ(r.iStatus, 0);
-    for (const char* cmd : {"list ARCHIVE", "extract ARCHIVE DIR", "pack DIR ARCHIVE"})
+    for (const char* cmd : {"archive list ARCHIVE", "archive export [OPTIONS] ARCHIVE DIR", "archive import DIR ARCHIVE"})
         EXPECT_NE(r.strStdout.find(cmd), std::string::npos) << cmd;
     EXPECT_EQ(Run({"pack", "--help"}).iStatus, 0);
     EXPECT_NE(Run({"frobnicate"}).iStatus, 0);
+}
+
+// Every way of holding the tool wrong, with the exit status it gives: 2 for a wrong command line,
+// 1 for work that cannot be done, and the problem named in the message.
+TEST_F(HoltraData, MisuseIsNamedWithItsExitStatus)
+{
+    fs::create_directory(dir + "/set");
+    fs::create_directory(dir + "/chunks");
+    TEST_WriteFile(dir + "/chunks/0.bin", "old");
+    TEST_WriteFile(dir + "/a.mkf", std::string("\x08\0\0\0\x09\0\0\0x", 9));
+    TEST_WriteFile(dir + "/t.json", "{}");
+    TEST_WriteFile(dir + "/notes.txt", "hello, this is text");
+    struct MISUSE
+    {
+        std::vector<std::string> args;
+        int iStatus;
+        std::string message; // a part of standard error
+    };
+    const std::vector<MISUSE> cases = {
+        {{}, 2, "usage: holtra-data COMMAND"},
+        {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
+        {{"picture"}, 2, "picture: give a verb"},
+        {{"picture", "paint"}, 2, "unknown verb 'paint'"},
+        {{"list", "a.mkf", "b.mkf"}, 2, "too many arguments"},
+        {{"list", "--bogus", "a.mkf"}, 2, "unknown option --bogus"},
+        {{"picture", "import", "--kind", "blob", "a", "b"}, 2, "--kind takes rle|sprite|fbp, not 'blob'"},
+        {{"map", "render", "--layer"}, 2, "--layer needs a value"},
+        {{"list", "missing.mkf"}, 1, "missing.mkf: no such file"},
+        {{"list", "set"}, 1, "set: a folder, not a file"},
+        {{"list", "notes.txt"}, 1, "notes.txt: not an MKF archive"},
+        {{"check", "a.mkf"}, 1, "a.mkf: not a folder"},
+        {{"tables-build", "set", "t.json"}, 2, "JSON and OUTDIR seem swapped"},
+        {{"pack", "a.mkf", "chunks"}, 2, "DIR and ARCHIVE seem swapped"},
+        {{"yj2", "encode", "new.bin", "a.mkf"}, 2, "IN and OUT seem swapped"},
+        {{"pack", "chunks", "a.mkf"}, 1, "a.mkf: exists (--force replaces it)"},
+        {{"extract", "a.mkf", "chunks"}, 1, "chunks: holds chunk files already (0.bin, ...); --force"},
+    };
+    for (const MISUSE& c : cases)
+    {
+        const TESTRUN r = Run(c.args);
+        const std::string what = c.args.empty() ? "(nothing)" : c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : "");
+        EXPECT_EQ(r.iStatus, c.iStatus) << what << "\n" << r.strStderr;
+        EXPECT_NE(r.strStderr.find(c.message), std::string::npos) << what << "\n" << r.strStderr;
+    }
+    // Nothing was replaced on the way.
+    EXPECT_EQ(TEST_ReadFile(dir + "/chunks/0.bin"), "old");
+    EXPECT_EQ(TEST_ReadFile(dir + "/a.mkf").size(), 9u);
+    EXPECT_FALSE(fs::exists(dir + "/new.bin"));
+
+    // --force clears the stale chunk files and replaces the archive.
+    TEST_WriteFile(dir + "/chunks/7.bin", "stale");
+    ASSERT_EQ(Run({"extract", "--force", "a.mkf", "chunks"}).iStatus, 0);
+    EXPECT_EQ(TEST_ReadFile(dir + "/chunks/0.bin"), "x");
+    EXPECT_FALSE(fs::exists(dir + "/chunks/7.bin"));
+    EXPECT_EQ(Run({"pack", "chunks", "a.mkf", "-f"}).iStatus, 0);
+}
+
+TEST_F(HoltraData, HelpAtEveryLevelAndVersion)
+{
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"help", "picture"}, {"picture", "--help"},
+                                               {"picture", "export", "-h"}, {"tables", "--help"},
+                                               {"tables-build", "--help"}, {"extract", "a", "b", "--help"}})
+    {
+        const TESTRUN r = Run(args);
+        EXPECT_EQ(r.iStatus, 0) << args[0];
+        EXPECT_NE(r.strStdout.find("usage: holtra-data"), std::string::npos) << args[0];
+        // Help describes the tool, never its sources.
+        EXPECT_EQ(r.strStdout.find(".h)"), std::string::npos) << args[0];
+        EXPECT_EQ(r.strStdout.find(".cpp"), std::string::npos) << args[0];
+    }
+    const TESTRUN v = Run({"--version"});
+    EXPECT_EQ(v.iStatus, 0);
+    EXPECT_EQ(v.strStdout.rfind("holtra-data ", 0), 0u);
+}
+
+// A full disk loses the output: the command must say so and fail.
+TEST_F(HoltraData, LostStandardOutputFails)
+{
+    fs::create_directory(dir + "/in");
+    TEST_WriteFile(dir + "/in/0.bin", "chunk");
+    ASSERT_EQ(Run({"pack", "in", "a.mkf"}).iStatus, 0);
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"list", "a.mkf"}, {"--help"}, {"yj2", "encode", "a.mkf", "-"}})
+    {
+        std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > /dev/full", TEST_Program("holtra-data")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const TESTRUN r = TEST_Run(argv, dir);
+        EXPECT_EQ(r.iStatus, 1) << args[0];
+        EXPECT_NE(r.strStderr.find("standard output: write error"), std::string::npos) << args[0] << r.strStderr;
+    }
 }

@@ -204,7 +204,6 @@ TEST_F(PICTUREDIR, CommandErrors)
          "holtra-data: bad.bin: an FBP picture has 64000 bytes, this has 5\n"},
         {{"export", "--kind", "fbp", "--yj2", "--palette", "pat.mkf", "bad.bin", "x.png"},
          "holtra-data: bad.bin: corrupt YJ_2 stream\n"},
-        {{"import", "--kind", "blob", "a", "b"}, "holtra-data: --kind takes rle, sprite or fbp\n"},
     };
     for (const CASE& c : cases)
     {
@@ -235,6 +234,8 @@ TEST_F(PICTUREDIR, YJ2CommandRoundTripAndErrors)
     TEST_WriteFile(dir + "/huge.yj2", std::string("\xFF\xFF\xFF\x7F\0", 5));
     EXPECT_EQ(yj2({"decode", "huge.yj2", "x.bin"}).strStderr,
               "holtra-data: huge.yj2: YJ_2 header length too large\n");
-    EXPECT_EQ(yj2({"squash", "in.bin", "x"}).strStderr,
-              "holtra-data: usage: holtra-data yj2 encode|decode IN OUT\n");
+    const TESTRUN squash = yj2({"squash", "in.bin", "x"});
+    EXPECT_EQ(squash.iStatus, 2);
+    EXPECT_EQ(squash.strStderr, "holtra-data: yj2: unknown verb 'squash'\nusage: holtra-data yj2 decode IN OUT\n"
+                                "   or: holtra-data yj2 encode IN OUT\n");
 }

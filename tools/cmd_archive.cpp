@@ -1,23 +1,65 @@
-// Archive commands: list, extract and pack MKF archives.
-#include "tools/commands.h"
+// archive commands: list the chunks of an MKF archive, export them to a folder, import them back.
+#include "tools/command.h"
 #include "tools/kit/kitfile.h"
 
 #include "data/qelcommon.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <map>
 
 namespace fs = std::filesystem;
 
-// More chunks than any archive of the game holds; a stray huge file number is an error.
-static constexpr unsigned long kMaxPackChunks = 1000000;
-
-int CMD_List(int argc, char** argv)
+namespace
 {
-    if (argc != 1) return CMD_Fail("usage: holtra-data list ARCHIVE");
-    FILE* fp = fopen(argv[0], "rb");
-    if (fp == nullptr) return CMD_Fail(std::string(argv[0]) + ": " + strerror(errno));
+// More chunks than any archive of the game holds; a stray huge file number is an error.
+constexpr unsigned long kMaxPackChunks = 1000000;
+
+// Parses "N.bin" with N a plain decimal number; false for any other name.
+bool CMD_ParseChunkFileName(const std::string& name, unsigned long* number)
+{
+    const size_t dot = name.size() >= 4 ? name.size() - 4 : std::string::npos;
+    if (dot == std::string::npos || dot == 0 || name.compare(dot, 4, ".bin") != 0) return false;
+    if (dot > 7) return false;
+    unsigned long n = 0;
+    for (size_t i = 0; i < dot; i++)
+    {
+        if (name[i] < '0' || name[i] > '9') return false;
+        n = n * 10 + static_cast<unsigned long>(name[i] - '0');
+    }
+    *number = n;
+    return true;
+}
+
+// The chunk files N.bin of a folder by number; false when one is given twice or too large.
+bool CMD_ChunkFiles(const std::string& dir, std::map<unsigned long, fs::path>* files, std::string* error)
+{
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
+    {
+        unsigned long n;
+        if (!e.is_regular_file() || !CMD_ParseChunkFileName(e.path().filename().string(), &n)) continue;
+        if (n >= kMaxPackChunks)
+        {
+            *error = e.path().string() + ": chunk number too large";
+            return false;
+        }
+        if (files->count(n) != 0)
+        {
+            *error = e.path().string() + ": chunk " + std::to_string(n) + " given twice";
+            return false;
+        }
+        (*files)[n] = e.path();
+    }
+    if (ec) *error = dir + ": " + ec.message();
+    return !ec;
+}
+
+int CMD_List(const KITCALL& call)
+{
+    const std::string& path = call.args[0];
+    std::string error;
+    FILE* fp = KIT_OpenArchive(path, &error);
+    if (fp == nullptr) return CMD_Fail(error);
     const INT count = QEL_MKFGetChunkCount(fp);
     printf("%d chunks\n", count);
     int bad = 0;
@@ -33,72 +75,87 @@ int CMD_List(int argc, char** argv)
             printf("%6d  %d\n", i, size);
     }
     fclose(fp);
-    if (bad > 0)
-        return CMD_Fail(std::string(argv[0]) + ": " + std::to_string(bad) +
-                        " chunks lie outside the archive");
+    if (bad > 0) return CMD_Fail(path + ": " + std::to_string(bad) + " chunks lie outside the archive");
     return 0;
 }
 
-int CMD_Extract(int argc, char** argv)
+int CMD_Extract(const KITCALL& call)
 {
-    if (argc != 2) return CMD_Fail("usage: holtra-data extract ARCHIVE DIR");
+    const std::string &path = call.args[0], &dir = call.args[1];
     std::vector<KITBYTES> chunks;
     std::string error;
-    if (!KIT_ReadMKF(argv[0], &chunks, &error)) return CMD_Fail(error);
+    if (!KIT_ReadMKF(path, &chunks, &error)) return CMD_Fail(error);
+    // Chunk files left from another archive would be packed with these ones.
+    std::map<unsigned long, fs::path> stale;
+    if (KIT_FileKind(dir) == kFileDir && !CMD_ChunkFiles(dir, &stale, &error)) return CMD_Fail(error);
+    if (!stale.empty() && !call.Force())
+        return CMD_Fail(dir + ": holds chunk files already (" + stale.begin()->second.filename().string() +
+                        ", ...); --force removes them first");
     std::error_code ec;
-    fs::create_directories(argv[1], ec);
-    if (ec) return CMD_Fail(std::string(argv[1]) + ": " + ec.message());
+    for (const auto& [n, file] : stale)
+        if (!fs::remove(file, ec)) return CMD_Fail(file.string() + ": " + ec.message());
+    fs::create_directories(dir, ec);
+    if (ec) return CMD_Fail(dir + ": " + ec.message());
     for (size_t i = 0; i < chunks.size(); i++)
-    {
-        const std::string path = (fs::path(argv[1]) / (std::to_string(i) + ".bin")).string();
-        if (!KIT_WriteFile(path, chunks[i], &error)) return CMD_Fail(error);
-    }
+        if (!KIT_WriteFile((fs::path(dir) / (std::to_string(i) + ".bin")).string(), chunks[i], &error))
+            return CMD_Fail(error);
     return 0;
 }
 
-// Parses "N.bin" with N a plain decimal number; false for any other name.
-static bool KIT_ParseChunkFileName(const std::string& name, unsigned long* number)
+int CMD_Pack(const KITCALL& call)
 {
-    const size_t dot = name.size() >= 4 ? name.size() - 4 : std::string::npos;
-    if (dot == std::string::npos || dot == 0 || name.compare(dot, 4, ".bin") != 0) return false;
-    if (dot > 7) return false;
-    unsigned long n = 0;
-    for (size_t i = 0; i < dot; i++)
-    {
-        if (name[i] < '0' || name[i] > '9') return false;
-        n = n * 10 + static_cast<unsigned long>(name[i] - '0');
-    }
-    *number = n;
-    return true;
-}
-
-int CMD_Pack(int argc, char** argv)
-{
-    if (argc != 2) return CMD_Fail("usage: holtra-data pack DIR ARCHIVE");
-    std::error_code ec;
-    if (!fs::is_directory(argv[0], ec)) return CMD_Fail(std::string(argv[0]) + ": not a directory");
+    const std::string &dir = call.args[0], &out = call.args[1];
     std::map<unsigned long, fs::path> files;
-    for (const fs::directory_entry& e : fs::directory_iterator(argv[0], ec))
-    {
-        unsigned long n;
-        if (!e.is_regular_file() || !KIT_ParseChunkFileName(e.path().filename().string(), &n)) continue;
-        if (n >= kMaxPackChunks) return CMD_Fail(e.path().string() + ": chunk number too large");
-        if (files.count(n) != 0)
-            return CMD_Fail(e.path().string() + ": chunk " + std::to_string(n) + " given twice");
-        files[n] = e.path();
-    }
-    if (ec) return CMD_Fail(std::string(argv[0]) + ": " + ec.message());
-    if (files.empty()) return CMD_Fail(std::string(argv[0]) + ": no chunk files (0.bin, 1.bin, ...)");
+    std::string error;
+    if (!CMD_ChunkFiles(dir, &files, &error)) return CMD_Fail(error);
+    if (files.empty()) return CMD_Fail(dir + ": no chunk files (0.bin, 1.bin, ...)");
 
     std::vector<KITBYTES> chunks(files.rbegin()->first + 1);
-    std::string error;
     uint64_t total = 4 * (chunks.size() + 1);
     for (const auto& [n, path] : files)
     {
         if (!KIT_ReadFile(path.string(), &chunks[n], &error)) return CMD_Fail(error);
         total += chunks[n].size();
-        if (total > 0xFFFFFFFFull) return CMD_Fail(std::string(argv[1]) + ": archive would exceed 4 GiB");
+        if (total > 0xFFFFFFFFull) return CMD_Fail(out + ": archive would exceed 4 GiB");
     }
-    if (!KIT_WriteFile(argv[1], KIT_BuildMKF(chunks), &error)) return CMD_Fail(error);
+    if (!KIT_WriteFile(out, KIT_BuildMKF(chunks), &error)) return CMD_Fail(error);
     return 0;
 }
+
+const KITCOMMAND kGroup = {
+    .name = "archive",
+    .summary = "MKF archives: list their chunks, export them to a folder and import them back",
+    .help = "  An archive is a table of little-endian offsets followed by the chunk bodies; export writes\n"
+            "  chunk n to DIR/n.bin and import packs DIR/0.bin, 1.bin, ... back byte for byte.\n",
+};
+const KITCOMMAND kList = {
+    .name = "archive list",
+    .args = {{"ARCHIVE", kArgIn}},
+    .summary = "list the chunks of an archive with their sizes",
+    .help = "  Fails when a chunk's span lies outside the file; a file that is no archive is refused.\n",
+    .run = CMD_List,
+    .aliases = {"list"},
+};
+const KITCOMMAND kExport = {
+    .name = "archive export",
+    .args = {{"ARCHIVE", kArgIn}, {"DIR", kArgOutDir}},
+    .options = {{"--force", nullptr, "remove the chunk files (N.bin) DIR already holds first"}},
+    .summary = "write chunk n of an archive to DIR/n.bin",
+    .help = "  A folder holding chunk files already is refused, so that import never mixes in stale ones.\n",
+    .run = CMD_Extract,
+    .aliases = {"extract"},
+};
+const KITCOMMAND kImport = {
+    .name = "archive import",
+    .args = {{"DIR", kArgInDir}, {"ARCHIVE", kArgOut}},
+    .summary = "build an archive from DIR/0.bin, 1.bin, ... (a missing number is an empty chunk)",
+    .help = "  Other files in DIR are ignored.\n",
+    .run = CMD_Pack,
+    .aliases = {"pack"},
+};
+} // namespace
+
+CMD_REGISTER(kGroup);
+CMD_REGISTER(kList);
+CMD_REGISTER(kExport);
+CMD_REGISTER(kImport);

@@ -1,5 +1,5 @@
 // Audio commands: RIX songs ("mus.mkf" or single files), MIDI files and WAVE sound effects.
-#include "tools/commands.h"
+#include "tools/command.h"
 #include "tools/kit/midi.h"
 #include "tools/kit/rix.h"
 #include "tools/kit/wave.h"
@@ -14,32 +14,10 @@
 
 namespace fs = std::filesystem;
 
-const char* const CMD_RixHelp =
-    "  rix list FILE                    songs of an archive (or one song file): size, instruments,\n"
-    "                                   channels, notes, length\n"
-    "  rix dump FILE [SONG]             instruments and every event of one song\n"
-    "  rix to-midi FILE SONG OUT.mid    convert a song to a standard MIDI file (format 1)\n"
-    "  rix build SOURCE.song OUT.rix [INSTRUMENTS]\n"
-    "                                   write a song from its text notation (tools/kit/song.h)\n"
-    "  rix render FILE SONG OUT.wav [SECONDS]\n"
-    "                                   play a song through the engine's RIX player and OPL emulator\n"
-    "                                   (44100 Hz, 16-bit mono) into a WAVE file; default 30 s or the\n"
-    "                                   song's end\n"
-    "FILE is an MKF archive of songs or a single song (it starts with AA 55); SONG is a chunk number.\n";
-
-const char* const CMD_MidiHelp =
-    "  midi info FILE.mid               check the chunk structure, list the tracks\n"
-    "  midi build SOURCE.song OUT.mid [INSTRUMENTS]\n"
-    "                                   write the MIDI version of a song source\n";
-
-const char* const CMD_WaveHelp =
-    "  wave info FILE                   format, rate, bits and length of a WAVE file or of every\n"
-    "                                   chunk of an archive of WAVE files (\"sounds.mkf\")\n"
-    "  wave synth DEFS NUMBER OUT.wav   synthesise sound NUMBER of a definition file\n"
-    "                                   (tools/kit/wave.h; e.g. demo/audio/sounds.txt)\n";
-
+namespace
+{
 // One song file or every chunk of an archive; a single song is returned as chunk 0.
-static bool CMD_LoadSongs(const std::string& path, std::vector<KITBYTES>* songs, bool* single,
+bool CMD_LoadSongs(const std::string& path, std::vector<KITBYTES>* songs, bool* single,
                           std::string* error)
 {
     KITBYTES bytes;
@@ -53,7 +31,7 @@ static bool CMD_LoadSongs(const std::string& path, std::vector<KITBYTES>* songs,
     return KIT_ReadMKF(path, songs, error);
 }
 
-static bool CMD_PickSong(const std::vector<KITBYTES>& songs, const char* arg, size_t* n, std::string* error)
+bool CMD_PickSong(const std::vector<KITBYTES>& songs, const char* arg, size_t* n, std::string* error)
 {
     char* end = nullptr;
     const unsigned long v = strtoul(arg, &end, 10);
@@ -66,7 +44,7 @@ static bool CMD_PickSong(const std::vector<KITBYTES>& songs, const char* arg, si
     return true;
 }
 
-static bool CMD_ParseSongFile(const char* source, const char* library, KITSONG* song, std::string* error)
+bool CMD_ParseSongFile(const char* source, const char* library, KITSONG* song, std::string* error)
 {
     std::vector<KITINSTRUMENT> instruments;
     KITBYTES bytes;
@@ -88,15 +66,16 @@ static bool CMD_ParseSongFile(const char* source, const char* library, KITSONG* 
     return true;
 }
 
-static size_t CMD_CountNotes(const KITSONG& song)
+size_t CMD_CountNotes(const KITSONG& song)
 {
     size_t n = 0;
     for (const KITCHANNEL& c : song.channels) n += c.notes.size();
     return n;
 }
 
-static int CMD_RixList(const std::string& path)
+int CMD_RixList(const KITCALL& call)
 {
+    const std::string& path = call.args[0];
     std::vector<KITBYTES> songs;
     bool single;
     std::string error;
@@ -129,8 +108,10 @@ static int CMD_RixList(const std::string& path)
     return bad > 0 ? CMD_Fail(path + ": " + std::to_string(bad) + " invalid songs") : 0;
 }
 
-static int CMD_RixDump(const std::string& path, const char* songArg)
+int CMD_RixDump(const KITCALL& call)
 {
+    const std::string& path = call.args[0];
+    const char* songArg = call.Given(1) ? call.args[1].c_str() : nullptr;
     std::vector<KITBYTES> songs;
     bool single;
     std::string error;
@@ -159,8 +140,10 @@ static int CMD_RixDump(const std::string& path, const char* songArg)
     return 0;
 }
 
-static int CMD_RixToMidi(const std::string& path, const char* songArg, const std::string& out)
+int CMD_RixToMidi(const KITCALL& call)
 {
+    const std::string &path = call.args[0], &out = call.args[2];
+    const char* songArg = call.args[1].c_str();
     std::vector<KITBYTES> songs;
     bool single;
     std::string error;
@@ -184,9 +167,11 @@ static int CMD_RixToMidi(const std::string& path, const char* songArg, const std
 
 // Renders through the same player calls the engine makes: a song of the archive is written as a
 // single song file first, so any chunk can be picked.
-static int CMD_RixRender(const std::string& path, const char* songArg, const std::string& out,
-                         const char* secArg)
+int CMD_RixRender(const KITCALL& call)
 {
+    const std::string &path = call.args[0], &out = call.args[2];
+    const char* songArg = call.args[1].c_str();
+    const char* secArg = call.Given(3) ? call.args[3].c_str() : nullptr;
     std::vector<KITBYTES> songs;
     bool single;
     std::string error;
@@ -195,7 +180,7 @@ static int CMD_RixRender(const std::string& path, const char* songArg, const std
     if (!CMD_PickSong(songs, songArg, &n, &error)) return CMD_Fail(path + ": " + error);
     double seconds = 30;
     if (secArg != nullptr && (seconds = atof(secArg)) <= 0)
-        return CMD_Fail(std::string("bad length ") + secArg);
+        return CMD_Usage(call, std::string("bad length ") + secArg);
     seconds = std::min(seconds, 3600.0);
     // A private folder: a fixed name in the shared temporary folder could be a planted link.
     std::error_code ec;
@@ -230,62 +215,48 @@ static int CMD_RixRender(const std::string& path, const char* songArg, const std
     return 0;
 }
 
-int CMD_Rix(int argc, char** argv)
+int CMD_RixBuild(const KITCALL& call)
 {
-    const std::string sub = argc > 0 ? argv[0] : "";
-    if (sub == "list" && argc == 2) return CMD_RixList(argv[1]);
-    if (sub == "dump" && (argc == 2 || argc == 3)) return CMD_RixDump(argv[1], argc == 3 ? argv[2] : nullptr);
-    if (sub == "to-midi" && argc == 4) return CMD_RixToMidi(argv[1], argv[2], argv[3]);
-    if (sub == "render" && (argc == 4 || argc == 5))
-        return CMD_RixRender(argv[1], argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
-    if (sub == "build" && (argc == 3 || argc == 4))
-    {
-        KITSONG song;
-        KITBYTES rix;
-        std::string error;
-        if (!CMD_ParseSongFile(argv[1], argc == 4 ? argv[3] : nullptr, &song, &error)) return CMD_Fail(error);
-        if (!KIT_BuildRix(song, &rix, &error)) return CMD_Fail(std::string(argv[1]) + ": " + error);
-        if (!KIT_WriteFile(argv[2], rix, &error)) return CMD_Fail(error);
-        return 0;
-    }
-    fprintf(stderr, "usage:\n%s", CMD_RixHelp);
-    return 2;
-}
-
-int CMD_Midi(int argc, char** argv)
-{
-    const std::string sub = argc > 0 ? argv[0] : "";
+    KITSONG song;
+    KITBYTES rix;
     std::string error;
-    if (sub == "info" && argc == 2)
-    {
-        KITBYTES bytes;
-        KITMIDIINFO info;
-        if (!KIT_ReadFile(argv[1], &bytes, &error)) return CMD_Fail(error);
-        if (!KIT_ReadMidi(bytes.data(), bytes.size(), &info, &error))
-            return CMD_Fail(std::string(argv[1]) + ": " + error);
-        const double tick = info.dwTempo / 1e6 / info.nDivision;
-        printf("format %d, %zu tracks, %d ticks per beat, %.1f beats per minute\n", info.iFormat,
-               info.tracks.size(), info.nDivision, 60e6 / info.dwTempo);
-        printf("track  events  notes  seconds  name\n");
-        for (size_t i = 0; i < info.tracks.size(); i++)
-            printf("%5zu  %6zu  %5zu  %7.1f  %s\n", i, info.tracks[i].nEvents, info.tracks[i].nNoteOns,
-                   info.tracks[i].dwEndTick * tick, info.tracks[i].strName.c_str());
-        return 0;
-    }
-    if (sub == "build" && (argc == 3 || argc == 4))
-    {
-        KITSONG song;
-        KITBYTES midi;
-        if (!CMD_ParseSongFile(argv[1], argc == 4 ? argv[3] : nullptr, &song, &error)) return CMD_Fail(error);
-        if (!KIT_BuildMidi(song, 1, &midi, &error)) return CMD_Fail(std::string(argv[1]) + ": " + error);
-        if (!KIT_WriteFile(argv[2], midi, &error)) return CMD_Fail(error);
-        return 0;
-    }
-    fprintf(stderr, "usage:\n%s", CMD_MidiHelp);
-    return 2;
+    if (!CMD_ParseSongFile(call.args[0].c_str(), call.Given(2) ? call.args[2].c_str() : nullptr, &song, &error))
+        return CMD_Fail(error);
+    if (!KIT_BuildRix(song, &rix, &error)) return CMD_Fail(call.args[0] + ": " + error);
+    if (!KIT_WriteFile(call.args[1], rix, &error)) return CMD_Fail(error);
+    return 0;
 }
 
-static void CMD_PrintWave(const std::string& label, const KITBYTES& bytes)
+int CMD_MidiInfo(const KITCALL& call)
+{
+    std::string error;
+    KITBYTES bytes;
+    KITMIDIINFO info;
+    if (!KIT_ReadFile(call.args[0], &bytes, &error)) return CMD_Fail(error);
+    if (!KIT_ReadMidi(bytes.data(), bytes.size(), &info, &error)) return CMD_Fail(call.args[0] + ": " + error);
+    const double tick = info.dwTempo / 1e6 / info.nDivision;
+    printf("format %d, %zu tracks, %d ticks per beat, %.1f beats per minute\n", info.iFormat, info.tracks.size(),
+           info.nDivision, 60e6 / info.dwTempo);
+    printf("track  events  notes  seconds  name\n");
+    for (size_t i = 0; i < info.tracks.size(); i++)
+        printf("%5zu  %6zu  %5zu  %7.1f  %s\n", i, info.tracks[i].nEvents, info.tracks[i].nNoteOns,
+               info.tracks[i].dwEndTick * tick, info.tracks[i].strName.c_str());
+    return 0;
+}
+
+int CMD_MidiBuild(const KITCALL& call)
+{
+    std::string error;
+    KITSONG song;
+    KITBYTES midi;
+    if (!CMD_ParseSongFile(call.args[0].c_str(), call.Given(2) ? call.args[2].c_str() : nullptr, &song, &error))
+        return CMD_Fail(error);
+    if (!KIT_BuildMidi(song, 1, &midi, &error)) return CMD_Fail(call.args[0] + ": " + error);
+    if (!KIT_WriteFile(call.args[1], midi, &error)) return CMD_Fail(error);
+    return 0;
+}
+
+void CMD_PrintWave(const std::string& label, const KITBYTES& bytes)
 {
     KITWAVEINFO info;
     std::string error;
@@ -302,44 +273,134 @@ static void CMD_PrintWave(const std::string& label, const KITBYTES& bytes)
     }
 }
 
-int CMD_Wave(int argc, char** argv)
+int CMD_WaveInfo(const KITCALL& call)
 {
-    const std::string sub = argc > 0 ? argv[0] : "";
+    const std::string& path = call.args[0];
     std::string error;
-    if (sub == "info" && argc == 2)
+    KITBYTES bytes;
+    if (!KIT_ReadFile(path, &bytes, &error)) return CMD_Fail(error);
+    if (bytes.size() >= 4 && memcmp(bytes.data(), "RIFF", 4) == 0)
     {
-        KITBYTES bytes;
-        if (!KIT_ReadFile(argv[1], &bytes, &error)) return CMD_Fail(error);
-        if (bytes.size() >= 4 && memcmp(bytes.data(), "RIFF", 4) == 0)
-        {
-            CMD_PrintWave("file", bytes);
-            return 0;
-        }
-        std::vector<KITBYTES> chunks;
-        if (!KIT_ReadMKF(argv[1], &chunks, &error)) return CMD_Fail(error);
-        printf("%zu chunks\n", chunks.size());
-        for (size_t i = 0; i < chunks.size(); i++) CMD_PrintWave(std::to_string(i), chunks[i]);
+        CMD_PrintWave("file", bytes);
         return 0;
     }
-    if (sub == "synth" && argc == 4)
-    {
-        KITBYTES bytes, wave;
-        std::vector<KITSOUNDDEF> defs;
-        if (!KIT_ReadFile(argv[1], &bytes, &error)) return CMD_Fail(error);
-        if (!KIT_ParseSoundDefs(std::string(bytes.begin(), bytes.end()), &defs, &error))
-            return CMD_Fail(std::string(argv[1]) + ": " + error);
-        char* end = nullptr;
-        const long n = strtol(argv[2], &end, 10);
-        if (end == argv[2] || *end != '\0') return CMD_Fail(std::string("bad sound number ") + argv[2]);
-        for (const KITSOUNDDEF& def : defs)
-            if (def.iNumber == n)
-            {
-                if (!KIT_BuildSoundWave(def, &wave, &error) || !KIT_WriteFile(argv[3], wave, &error))
-                    return CMD_Fail(error);
-                return 0;
-            }
-        return CMD_Fail(std::string(argv[1]) + ": no sound " + argv[2]);
-    }
-    fprintf(stderr, "usage:\n%s", CMD_WaveHelp);
-    return 2;
+    std::vector<KITBYTES> chunks;
+    if (!KIT_ReadMKF(path, &chunks, &error)) return CMD_Fail(error);
+    printf("%zu chunks\n", chunks.size());
+    for (size_t i = 0; i < chunks.size(); i++) CMD_PrintWave(std::to_string(i), chunks[i]);
+    return 0;
 }
+
+int CMD_WaveSynth(const KITCALL& call)
+{
+    const std::string& defsPath = call.args[0];
+    std::string error;
+    KITBYTES bytes, wave;
+    std::vector<KITSOUNDDEF> defs;
+    if (!KIT_ReadFile(defsPath, &bytes, &error)) return CMD_Fail(error);
+    if (!KIT_ParseSoundDefs(std::string(bytes.begin(), bytes.end()), &defs, &error))
+        return CMD_Fail(defsPath + ": " + error);
+    const char* number = call.args[1].c_str();
+    char* end = nullptr;
+    const long n = strtol(number, &end, 10);
+    if (end == number || *end != '\0') return CMD_Usage(call, std::string("bad sound number ") + number);
+    for (const KITSOUNDDEF& def : defs)
+        if (def.iNumber == n)
+        {
+            if (!KIT_BuildSoundWave(def, &wave, &error) || !KIT_WriteFile(call.args[2], wave, &error))
+                return CMD_Fail(error);
+            return 0;
+        }
+    return CMD_Fail(defsPath + ": no sound " + number);
+}
+
+const KITCOMMAND kRix = {
+    .name = "rix",
+    .summary = "list, convert, write and play RIX songs (\"mus.mkf\")",
+    .help = "  FILE is an MKF archive of songs or a single song (it starts with AA 55); SONG is a chunk number.\n"
+            "  A song source (.song) is the toolkit's text notation of notes and instruments; INSTRUMENTS is\n"
+            "  a file of shared instrument definitions in the same notation.\n",
+};
+const KITCOMMAND kRixList = {
+    .name = "rix list",
+    .args = {{"FILE", kArgIn}},
+    .summary = "the songs of an archive (or one song file): size, instruments, channels, notes, length",
+    .run = CMD_RixList,
+};
+const KITCOMMAND kRixInfo = {
+    .name = "rix info",
+    .args = {{"FILE", kArgIn}, {"SONG", kArgText, true}},
+    .summary = "the instruments and every event of one song",
+    .run = CMD_RixDump,
+    .aliases = {"rix dump"},
+};
+const KITCOMMAND kRixExport = {
+    .name = "rix export",
+    .args = {{"FILE", kArgIn}, {"SONG", kArgText}, {"OUT.mid", kArgOut}},
+    .summary = "convert a song to a standard MIDI file (format 1)",
+    .run = CMD_RixToMidi,
+    .aliases = {"rix to-midi"},
+};
+const KITCOMMAND kRixImport = {
+    .name = "rix import",
+    .args = {{"SOURCE.song", kArgIn}, {"OUT.rix", kArgOut}, {"INSTRUMENTS", kArgIn, true}},
+    .summary = "write a song from its text notation",
+    .run = CMD_RixBuild,
+    .aliases = {"rix build"},
+};
+const KITCOMMAND kRixRender = {
+    .name = "rix render",
+    .args = {{"FILE", kArgIn}, {"SONG", kArgText}, {"OUT.wav", kArgPreview}, {"SECONDS", kArgText, true}},
+    .summary = "play a song through the engine's RIX player and OPL emulator into a WAVE file",
+    .help = "  44100 Hz, 16-bit mono; 30 seconds by default, or up to the song's end.\n",
+    .run = CMD_RixRender,
+};
+const KITCOMMAND kMidi = {
+    .name = "midi",
+    .summary = "check a standard MIDI file, or write one from a song source",
+};
+const KITCOMMAND kMidiInfo = {
+    .name = "midi info",
+    .args = {{"FILE.mid", kArgIn}},
+    .summary = "check the chunk structure and list the tracks",
+    .run = CMD_MidiInfo,
+};
+const KITCOMMAND kMidiImport = {
+    .name = "midi import",
+    .args = {{"SOURCE.song", kArgIn}, {"OUT.mid", kArgOut}, {"INSTRUMENTS", kArgIn, true}},
+    .summary = "write the MIDI version of a song source",
+    .run = CMD_MidiBuild,
+    .aliases = {"midi build"},
+};
+const KITCOMMAND kWave = {
+    .name = "wave",
+    .summary = "describe WAVE sound effects (\"sounds.mkf\"), synthesise one from definitions",
+};
+const KITCOMMAND kWaveInfo = {
+    .name = "wave info",
+    .args = {{"FILE", kArgIn}},
+    .summary = "format, rate, bits and length of a WAVE file or of every chunk of an archive of them",
+    .run = CMD_WaveInfo,
+};
+const KITCOMMAND kWaveImport = {
+    .name = "wave import",
+    .args = {{"DEFS", kArgIn}, {"NUMBER", kArgText}, {"OUT.wav", kArgOut}},
+    .summary = "synthesise sound NUMBER of a sound definition file",
+    .help = "  A definition file lists sounds by number as tones, sweeps and noise with their envelopes.\n",
+    .run = CMD_WaveSynth,
+    .aliases = {"wave synth"},
+};
+} // namespace
+
+CMD_REGISTER(kRix);
+CMD_REGISTER(kRixList);
+CMD_REGISTER(kRixInfo);
+CMD_REGISTER(kRixExport);
+CMD_REGISTER(kRixImport);
+CMD_REGISTER(kRixRender);
+CMD_REGISTER(kMidi);
+CMD_REGISTER(kMidiInfo);
+CMD_REGISTER(kMidiImport);
+CMD_REGISTER(kWave);
+CMD_REGISTER(kWaveInfo);
+CMD_REGISTER(kWaveImport);

@@ -1,49 +1,34 @@
 // font render: a line of text drawn with the engine's built-in fonts, for previewing translations.
 #include "text/font.h"
-#include "tools/commands.h"
+#include "tools/command.h"
 #include "tools/kit/png.h"
 #include "tools/kit/text.h"
 
 #include <algorithm>
 #include <vector>
 
-const char* const CMD_FontHelp =
-    "  TEXT is UTF-8 and is encoded as GB2312 (--gb, the default) or Big5 (--big5); each line\n"
-    "  of TEXT (split at newlines) is drawn 18 pixels below the last, the way dialogs place\n"
-    "  their lines, in dialog colours with the drop shadow. --scale N enlarges the picture.\n";
-
+namespace
+{
 // Colour indices of the preview: the engine's shadow is always 0.
 static constexpr BYTE kBackground = 1, kText = 0x4F;
 
-int CMD_Font(int argc, char** argv)
+int CMD_FontRender(const KITCALL& call)
 {
-    std::vector<std::string> args;
-    bool big5 = false;
-    int scale = 1;
-    for (int i = 0; i < argc; i++)
-    {
-        const std::string a = argv[i];
-        if (a == "--gb")
-            big5 = false;
-        else if (a == "--big5")
-            big5 = true;
-        else if (a == "--scale" && i + 1 < argc)
-        {
-            scale = atoi(argv[++i]);
-            if (scale < 1 || scale > 16)
-                return CMD_Fail(std::string("--scale: give 1 to 16, not '") + argv[i] + "'");
-        }
-        else
-            args.push_back(a);
-    }
-    if (args.size() != 3 || args[0] != "render")
-        return CMD_Fail("usage: holtra-data font render TEXT OUT.png [--gb|--big5] [--scale N]");
+    bool big5 = false; // the last of --gb and --big5 holds
+    for (const auto& o : call.options) big5 = o.first == "--big5" ? true : o.first == "--gb" ? false : big5;
+    const std::string scaleText = call.Value("--scale", "1");
+    char* end = nullptr;
+    const long scaleValue = strtol(scaleText.c_str(), &end, 10);
+    if (end == scaleText.c_str() || *end != '\0' || scaleValue < 1 || scaleValue > 16)
+        return CMD_Usage(call, "--scale: give 1 to 16, not '" + scaleText + "'");
+    const int scale = static_cast<int>(scaleValue);
+    const std::string &text = call.args[0], &out = call.args[1];
 
     std::vector<std::string> lines;
     for (size_t start = 0;;)
     {
-        const size_t nl = args[1].find('\n', start);
-        std::string line = args[1].substr(start, nl == std::string::npos ? std::string::npos : nl - start),
+        const size_t nl = text.find('\n', start);
+        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start),
                     encoded, error;
         if (!(big5 ? KIT_Utf8ToBig5(line, &encoded, &error) : KIT_Utf8ToGB2312(line, &encoded, &error)))
             return CMD_Fail("TEXT: " + error);
@@ -93,6 +78,26 @@ int CMD_Font(int argc, char** argv)
                 pixels[(y / scale) * surface->pitch + x / scale];
     SDL_FreeSurface(surface);
     std::string error;
-    if (!KIT_WritePNG(args[2], png, &error)) return CMD_Fail(error);
+    if (!KIT_WritePNG(out, png, &error)) return CMD_Fail(error);
     return 0;
 }
+
+const KITCOMMAND kGroup = {
+    .name = "font",
+    .summary = "draw text with the engine's built-in fonts (translation preview)",
+};
+const KITCOMMAND kRender = {
+    .name = "font render",
+    .args = {{"TEXT", kArgText}, {"OUT.png", kArgPreview}},
+    .options = {{"--gb", nullptr, "encode TEXT as GB2312 (the default)"},
+                {"--big5", nullptr, "encode TEXT as Big5"},
+                {"--scale", "N", "enlarge the picture N times (1 to 16)"}},
+    .summary = "draw UTF-8 text with the engine's built-in fonts into a PNG",
+    .help = "  Each line of TEXT (split at newlines) is drawn 18 pixels below the last, the way dialogs\n"
+            "  place their lines, in dialog colours with the drop shadow.\n",
+    .run = CMD_FontRender,
+};
+} // namespace
+
+CMD_REGISTER(kGroup);
+CMD_REGISTER(kRender);

@@ -1,5 +1,5 @@
 // map command: draw a map of a data set with the engine's own tile blit, or list its tile words.
-#include "tools/commands.h"
+#include "tools/command.h"
 #include "tools/kit/palette.h"
 
 #include "data/map.h"
@@ -8,16 +8,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-const char* const CMD_MapHelp =
-    "  map render DIR N OUT.png [--layer 0|1|both] [--rect X,Y,W,H]\n"
-    "      map N of DIR (map.mkf, gop.mkf) in palette 0 of DIR/pat.mkf: the whole map (2048 x 2048)\n"
-    "      or the rectangle in map pixels (e.g. 0,0,320,200 for a screen at that viewport); both\n"
-    "      layers by default; pixels no tile covers are transparent\n"
-    "  map dump DIR N\n"
-    "      one line per cell in drawing order: y x h, the tile word, its bottom and top frames with\n"
-    "      their heights ('-' for no top picture, '!' for a frame the tile set does not have) and\n"
-    "      'blocked'\n";
 
 namespace
 {
@@ -106,12 +96,22 @@ SURFACEPTR CMD_DrawLayers(LPCQELMAP lpMap, int iLayers, SDL_Rect rect, BYTE bFil
     return s;
 }
 
-int CMD_MapRender(const std::vector<std::string>& args, int iLayers, const SDL_Rect& rect)
+int CMD_MapRender(const KITCALL& call)
 {
-    if (args.size() != 3)
-        return CMD_Fail("usage: holtra-data map render DIR N OUT.png [--layer 0|1|both] [--rect X,Y,W,H]");
+    const std::vector<std::string>& args = call.args;
+    int iLayers = 3;
+    SDL_Rect rect = {0, 0, kMapPixels, kMapPixels};
+    if (call.Has("--rect") && !CMD_ParseRect(call.Value("--rect"), &rect))
+        return CMD_Usage(call, "--rect takes X,Y,W,H (map pixels, sizes 1 to 4096)");
+    const std::string layer = call.Value("--layer", "both");
+    if (layer == "0")
+        iLayers = 1;
+    else if (layer == "1")
+        iLayers = 2;
+    else if (layer != "both")
+        return CMD_Usage(call, "--layer takes 0, 1 or both");
     INT iMap = 0;
-    if (!CMD_ParseMapNumber(args[1].c_str(), &iMap)) return CMD_Fail(args[1] + ": not a map number");
+    if (!CMD_ParseMapNumber(args[1].c_str(), &iMap)) return CMD_Usage(call, args[1] + ": not a map number");
     std::string error;
     const MAPPTR map = CMD_LoadMap(args[0], iMap, &error);
     if (!map) return CMD_Fail(error);
@@ -156,11 +156,11 @@ std::string CMD_FrameText(INT iFrame, LPCBITMAPRLE lpBitmap)
     return std::to_string(iFrame) + (lpBitmap == nullptr ? "!" : "");
 }
 
-int CMD_MapDump(const std::vector<std::string>& args)
+int CMD_MapDump(const KITCALL& call)
 {
-    if (args.size() != 2) return CMD_Fail("usage: holtra-data map dump DIR N");
+    const std::vector<std::string>& args = call.args;
     INT iMap = 0;
-    if (!CMD_ParseMapNumber(args[1].c_str(), &iMap)) return CMD_Fail(args[1] + ": not a map number");
+    if (!CMD_ParseMapNumber(args[1].c_str(), &iMap)) return CMD_Usage(call, args[1] + ": not a map number");
     std::string error;
     const MAPPTR map = CMD_LoadMap(args[0], iMap, &error);
     if (!map) return CMD_Fail(error);
@@ -182,41 +182,31 @@ int CMD_MapDump(const std::vector<std::string>& args)
             }
     return 0;
 }
+const KITCOMMAND kGroup = {
+    .name = "map",
+    .summary = "draw a map of a data set to PNG, or list its tile words",
+    .help = "  DIR is a data set folder (map.mkf, gop.mkf, pat.mkf); N is a map number from 1.\n",
+};
+const KITCOMMAND kRender = {
+    .name = "map render",
+    .args = {{"DIR", kArgInDir}, {"N", kArgText}, {"OUT.png", kArgPreview}},
+    .options = {{"--layer", "0|1|both", "draw the bottom layer, the top one or both (the default)"},
+                {"--rect", "X,Y,W,H", "draw only this rectangle in map pixels (e.g. 0,0,320,200 for a screen)"}},
+    .summary = "draw map N in palette 0 of DIR/pat.mkf (the whole map is 2048 x 2048)",
+    .help = "  Pixels no tile covers are transparent.\n",
+    .run = CMD_MapRender,
+};
+const KITCOMMAND kExport = {
+    .name = "map export",
+    .args = {{"DIR", kArgInDir}, {"N", kArgText}},
+    .summary = "list the tile words of map N, one line per cell in drawing order",
+    .help = "  Each line: y x h, the tile word, its bottom and top frames with their heights ('-' for no\n"
+            "  top picture, '!' for a frame the tile set does not have) and 'blocked'.\n",
+    .run = CMD_MapDump,
+    .aliases = {"map dump"},
+};
 } // namespace
 
-int CMD_Map(int argc, char** argv)
-{
-    std::vector<std::string> args;
-    int iLayers = 3;
-    bool fRect = false;
-    SDL_Rect rect = {0, 0, kMapPixels, kMapPixels};
-    for (int i = 1; i < argc; i++)
-    {
-        const std::string a = argv[i];
-        if (a == "--rect")
-        {
-            const std::string v = i + 1 < argc ? argv[++i] : "";
-            if (!CMD_ParseRect(v, &rect))
-                return CMD_Fail("--rect takes X,Y,W,H (map pixels, sizes 1 to 4096)");
-            fRect = true;
-        }
-        else if (a == "--layer")
-        {
-            const std::string v = i + 1 < argc ? argv[++i] : "";
-            if (v == "0")
-                iLayers = 1;
-            else if (v == "1")
-                iLayers = 2;
-            else if (v == "both")
-                iLayers = 3;
-            else
-                return CMD_Fail("--layer takes 0, 1 or both");
-        }
-        else
-            args.push_back(a);
-    }
-    const std::string sub = argc >= 1 ? argv[0] : "";
-    if (sub == "render") return CMD_MapRender(args, iLayers, rect);
-    if (sub == "dump" && iLayers == 3 && !fRect) return CMD_MapDump(args);
-    return CMD_Fail("usage: holtra-data map render|dump ... (see --help)");
-}
+CMD_REGISTER(kGroup);
+CMD_REGISTER(kRender);
+CMD_REGISTER(kExport);

@@ -1,6 +1,6 @@
 // palette command: palettes to and from JSON lists and PNG swatches, and pictures rendered with
 // any palette.
-#include "tools/commands.h"
+#include "tools/command.h"
 #include "tools/kit/palette.h"
 
 #include "data/yj2.h"
@@ -11,22 +11,12 @@
 
 namespace fs = std::filesystem;
 
-const char* const CMD_PaletteHelp =
-    "  palette export PALETTE OUT.json|OUT.png [--night]\n"
-    "      a JSON list of the day and night colours (6-bit values as stored), or a 16 x 16 swatch\n"
-    "  palette import DAY [NIGHT] OUT|ARCHIVE:N\n"
-    "      write the palette chunk of DAY (with its night set, or the day colours of NIGHT as the\n"
-    "      night set) to a chunk file, or as chunk N of an archive (created when missing)\n"
-    "  palette render PICTURE PALETTE OUT.png [--night]\n"
-    "      an indexed PNG, FBP picture (raw or YJ_2) or RLE bitmap (file or ARCHIVE:N) as a PNG in\n"
-    "      the palette's colours\n"
-    "PALETTE, DAY and NIGHT are ARCHIVE:N (e.g. pat.mkf:3), a .json list, a .png swatch or a chunk\n"
-    "file. --night takes the night set; a palette without one gives its day colours, as the game does.\n";
-
+namespace
+{
 // Archives of the game hold far fewer chunks; a larger number is a typing error.
-static constexpr DWORD kMaxChunkNumber = 65535;
+constexpr DWORD kMaxChunkNumber = 65535;
 
-static bool CMD_PaletteColors(const std::string& source, bool night, SDL_Color colors[256],
+bool CMD_PaletteColors(const std::string& source, bool night, SDL_Color colors[256],
                               std::string* error)
 {
     KITBYTES chunk;
@@ -34,19 +24,19 @@ static bool CMD_PaletteColors(const std::string& source, bool night, SDL_Color c
     return QEL_PaletteFromChunk(chunk.data(), static_cast<INT>(chunk.size()), night, colors) == TRUE;
 }
 
-static bool CMD_EndsWith(const std::string& s, const char* suffix)
+bool CMD_EndsWith(const std::string& s, const char* suffix)
 {
     const std::string ext = fs::path(s).extension().string();
     return strcasecmp(ext.c_str(), suffix) == 0;
 }
 
-static int CMD_PaletteExport(const std::vector<std::string>& args, bool night)
+int CMD_PaletteExport(const KITCALL& call)
 {
-    if (args.size() != 2)
-        return CMD_Fail("usage: holtra-data palette export PALETTE OUT.json|OUT.png [--night]");
+    const std::vector<std::string>& args = call.args;
+    const bool night = call.Has("--night");
     std::string error;
     const std::string& out = args[1];
-    if (CMD_EndsWith(out, ".json"))
+    if (out == "-" || CMD_EndsWith(out, ".json"))
     {
         KITBYTES chunk;
         if (!KIT_LoadPaletteChunk(args[0], &chunk, &error)) return CMD_Fail(error);
@@ -54,21 +44,20 @@ static int CMD_PaletteExport(const std::vector<std::string>& args, bool night)
         if (!KIT_WriteFile(out, KITBYTES(json.begin(), json.end()), &error)) return CMD_Fail(error);
         return 0;
     }
-    if (!CMD_EndsWith(out, ".png")) return CMD_Fail(out + ": give a .json or .png file");
+    if (!CMD_EndsWith(out, ".png")) return CMD_Usage(call, out + ": give a .json or .png file (or - for JSON)");
     SDL_Color colors[256];
     if (!CMD_PaletteColors(args[0], night, colors, &error)) return CMD_Fail(error);
     if (!KIT_WritePNG(out, KIT_PaletteSwatch(colors), &error)) return CMD_Fail(error);
     return 0;
 }
 
-static int CMD_PaletteImport(const std::vector<std::string>& args)
+int CMD_PaletteImport(const KITCALL& call)
 {
-    if (args.size() != 2 && args.size() != 3)
-        return CMD_Fail("usage: holtra-data palette import DAY [NIGHT] OUT|ARCHIVE:N");
+    const std::vector<std::string>& args = call.args;
     std::string error;
     KITBYTES chunk, night;
     if (!KIT_LoadPaletteChunk(args[0], &chunk, &error)) return CMD_Fail(error);
-    if (args.size() == 3)
+    if (call.Given(1))
     {
         if (!KIT_LoadPaletteChunk(args[1], &night, &error)) return CMD_Fail(error);
         chunk.resize(kKitPaletteSet);
@@ -80,17 +69,16 @@ static int CMD_PaletteImport(const std::vector<std::string>& args)
     if (!KIT_SplitChunkSource(out, &archive, &n))
         return KIT_WriteFile(out, chunk, &error) ? 0 : CMD_Fail(error);
     if (n > kMaxChunkNumber)
-        return CMD_Fail(out + ": chunk numbers go up to " + std::to_string(kMaxChunkNumber));
+        return CMD_Usage(call, out + ": chunk numbers go up to " + std::to_string(kMaxChunkNumber));
     std::vector<KITBYTES> chunks;
-    std::error_code ec;
-    if (fs::exists(archive, ec) && !KIT_ReadMKF(archive, &chunks, &error)) return CMD_Fail(error);
+    if (KIT_FileKind(archive) != kFileMissing && !KIT_ReadMKF(archive, &chunks, &error)) return CMD_Fail(error);
     if (chunks.size() <= n) chunks.resize(n + 1);
     chunks[n] = chunk;
     return KIT_WriteFile(archive, KIT_BuildMKF(chunks), &error) ? 0 : CMD_Fail(error);
 }
 
 // The picture as an indexed PNG with the given colours.
-static bool CMD_RenderPicture(const std::string& source, const SDL_Color colors[256], KITPNG* png,
+bool CMD_RenderPicture(const std::string& source, const SDL_Color colors[256], KITPNG* png,
                               std::string* error)
 {
     if (CMD_EndsWith(source, ".png"))
@@ -134,10 +122,10 @@ static bool CMD_RenderPicture(const std::string& source, const SDL_Color colors[
     return true;
 }
 
-static int CMD_PaletteRender(const std::vector<std::string>& args, bool night)
+int CMD_PaletteRender(const KITCALL& call)
 {
-    if (args.size() != 3)
-        return CMD_Fail("usage: holtra-data palette render PICTURE PALETTE OUT.png [--night]");
+    const std::vector<std::string>& args = call.args;
+    const bool night = call.Has("--night");
     std::string error;
     SDL_Color colors[256];
     if (!CMD_PaletteColors(args[1], night, colors, &error)) return CMD_Fail(error);
@@ -147,20 +135,40 @@ static int CMD_PaletteRender(const std::vector<std::string>& args, bool night)
     return 0;
 }
 
-int CMD_Palette(int argc, char** argv)
-{
-    std::vector<std::string> args;
-    bool night = false;
-    for (int i = 1; i < argc; i++)
-    {
-        if (strcmp(argv[i], "--night") == 0)
-            night = true;
-        else
-            args.push_back(argv[i]);
-    }
-    const std::string sub = argc > 0 ? argv[0] : "";
-    if (sub == "export") return CMD_PaletteExport(args, night);
-    if (sub == "import") return CMD_PaletteImport(args);
-    if (sub == "render") return CMD_PaletteRender(args, night);
-    return CMD_Fail("usage: holtra-data palette export|import|render ... (see --help)");
-}
+const KITOPTION kNight = {"--night", nullptr, "take the night set (a palette without one gives its day colours)"};
+
+const KITCOMMAND kGroup = {
+    .name = "palette",
+    .summary = "palettes to and from JSON lists and PNG swatches, and pictures rendered with a palette",
+    .help = "  PALETTE, DAY and NIGHT are ARCHIVE:N (e.g. pat.mkf:3), a .json list, a .png swatch or a chunk\n"
+            "  file of 768 or 1536 bytes.\n",
+};
+const KITCOMMAND kExport = {
+    .name = "palette export",
+    .args = {{"PALETTE", kArgInSource}, {"OUT.json|OUT.png", kArgOut}},
+    .options = {kNight},
+    .summary = "write a palette as a JSON list of the day and night colours, or as a 16 x 16 swatch",
+    .help = "  The JSON holds the 6-bit values as stored; - writes it to standard output.\n",
+    .run = CMD_PaletteExport,
+};
+const KITCOMMAND kImport = {
+    .name = "palette import",
+    .args = {{"DAY", kArgInSource}, {"NIGHT", kArgInSource, true}, {"OUT|ARCHIVE:N", kArgOutSource}},
+    .summary = "write the palette chunk of DAY (with its night set, or the day colours of NIGHT) to a file or "
+               "archive chunk",
+    .help = "  ARCHIVE:N replaces chunk N of the archive (created when missing) and keeps the others.\n",
+    .run = CMD_PaletteImport,
+};
+const KITCOMMAND kRender = {
+    .name = "palette render",
+    .args = {{"PICTURE", kArgInSource}, {"PALETTE", kArgInSource}, {"OUT.png", kArgPreview}},
+    .options = {kNight},
+    .summary = "draw an indexed PNG, FBP picture (raw or YJ_2) or RLE bitmap in the palette's colours",
+    .run = CMD_PaletteRender,
+};
+} // namespace
+
+CMD_REGISTER(kGroup);
+CMD_REGISTER(kExport);
+CMD_REGISTER(kImport);
+CMD_REGISTER(kRender);

@@ -1,5 +1,5 @@
 // picture command: RLE bitmaps, sprite sets and FBP pictures to PNG and back.
-#include "tools/commands.h"
+#include "tools/command.h"
 #include "tools/kit/palette.h"
 #include "tools/kit/png.h"
 #include "tools/kit/yj2enc.h"
@@ -99,19 +99,15 @@ void KIT_ApplyArchiveDefaults(const KITLOCATION& loc, KITPICTUREOPTIONS* o)
     }
 }
 
-bool KIT_ParseOptions(int argc, char** argv, KITPICTUREOPTIONS* o, std::string* error)
+bool KIT_ParseOptions(const KITCALL& call, KITPICTUREOPTIONS* o, std::string* error)
 {
-    for (int i = 0; i < argc; i++)
+    for (const auto& [a, v] : call.options)
     {
-        const std::string a = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (a == "--kind")
         {
-            const char* v = value();
-            const std::string k = v ? v : "";
-            o->kind = k == "rle"      ? kKindRLE
-                      : k == "sprite" ? kKindSprite
-                      : k == "fbp"    ? kKindFBP
+            o->kind = v == "rle"      ? kKindRLE
+                      : v == "sprite" ? kKindSprite
+                      : v == "fbp"    ? kKindFBP
                                       : kKindUnknown;
             if (o->kind == kKindUnknown)
             {
@@ -130,23 +126,9 @@ bool KIT_ParseOptions(int argc, char** argv, KITPICTUREOPTIONS* o, std::string* 
         else if (a == "--map-colours")
             o->mapColours = true;
         else if (a == "--palette")
-        {
-            const char* v = value();
-            if (v == nullptr)
-            {
-                *error = "--palette takes PAT.MKF[:N]";
-                return false;
-            }
             o->palette = v;
-        }
-        else if (a.size() > 1 && a[0] == '-')
-        {
-            *error = "unknown option " + a;
-            return false;
-        }
-        else
-            o->args.push_back(a);
     }
+    o->args = call.args;
     return true;
 }
 
@@ -293,7 +275,6 @@ bool KIT_SplitSheet(const KITIMAGE& sheet, const std::string& sizes, std::vector
 
 int KIT_PictureExport(KITPICTUREOPTIONS& o)
 {
-    if (o.args.size() != 2) return CMD_Fail("usage: holtra-data picture export [OPTIONS] FROM TO");
     const KITLOCATION src = KIT_ParseLocation(o.args[0]);
     KIT_ApplyArchiveDefaults(src, &o);
     const std::string name = KIT_LocationName(src);
@@ -405,7 +386,6 @@ bool KIT_ReadImage(const std::string& path, const SDL_Color* palette, bool mapCo
 
 int KIT_PictureImport(KITPICTUREOPTIONS& o)
 {
-    if (o.args.size() != 2) return CMD_Fail("usage: holtra-data picture import [OPTIONS] FROM TO");
     const KITLOCATION dst = KIT_ParseLocation(o.args[1]);
     KIT_ApplyArchiveDefaults(dst, &o);
     const std::string in = o.args[0];
@@ -474,39 +454,61 @@ int KIT_PictureImport(KITPICTUREOPTIONS& o)
     if (!KIT_StoreBytes(dst, o.compressed == 1, data, &error)) return CMD_Fail(error);
     return 0;
 }
-} // namespace
-
-int CMD_Picture(int argc, char** argv)
+int CMD_PictureRun(const KITCALL& call)
 {
-    if (argc < 1 || (strcmp(argv[0], "export") != 0 && strcmp(argv[0], "import") != 0))
-        return CMD_Fail("usage: holtra-data picture export|import [OPTIONS] FROM TO (see --help)");
     KITPICTUREOPTIONS o;
     std::string error;
-    if (!KIT_ParseOptions(argc - 1, argv + 1, &o, &error)) return CMD_Fail(error);
-    return strcmp(argv[0], "export") == 0 ? KIT_PictureExport(o) : KIT_PictureImport(o);
+    if (!KIT_ParseOptions(call, &o, &error)) return CMD_Usage(call, error);
+    return strcmp(call.command->name, "picture export") == 0 ? KIT_PictureExport(o) : KIT_PictureImport(o);
 }
 
-const char* const CMD_PictureHelp =
-    "  export FROM TO: FROM is a picture, TO a PNG file (an FBP picture, an RLE bitmap, or a sprite\n"
-    "  set with --sheet) or, for a sprite set, a folder TO/0.png, 1.png, ... one frame each.\n"
-    "  import FROM TO: FROM is a PNG (or such a folder of frames, or a sheet written by export\n"
-    "  --sheet), TO receives an RLE bitmap, a sprite set or a 64000-byte FBP picture.\n"
-    "  A picture is a file holding one chunk body, or ARCHIVE:N for chunk N of an MKF archive\n"
-    "  (import replaces that chunk, adding empty ones before it or creating the archive).\n"
-    "options:\n"
-    "  --kind rle|sprite|fbp  what the chunk holds (default from the archive: fbp.mkf fbp; ball.mkf,\n"
-    "                         rgm.mkf rle; mgo.mkf, f.mkf, fire.mkf, abc.mkf, gop.mkf sprite;\n"
-    "                         a folder to import is a sprite set)\n"
-    "  --yj2, --raw           the chunk body is YJ_2-compressed or not (default: compressed in fbp.mkf,\n"
-    "                         mgo.mkf, f.mkf, fire.mkf and abc.mkf, raw elsewhere)\n"
-    "  --palette PAT.MKF[:N]  palette N (default 0) of a palette archive; export needs one (default:\n"
-    "                         pat.mkf beside the archive), import only for true-colour PNGs\n"
-    "  --night                the night set of the palette\n"
-    "  --sheet                export a sprite set as one PNG, frames side by side\n"
-    "  --map-colours          import: map an indexed PNG by its colours too, as if true colour\n"
-    "                         (for pictures drawn with another palette)\n"
-    "  Export writes indexed PNGs: transparent pixels take an index the picture does not use.\n"
-    "  Import keeps the indices of an indexed PNG (entries with alpha below 128 are transparent)\n"
-    "  and maps true colour to the nearest palette colour, so an exported PNG imports to the same\n"
-    "  picture and exports again to the same PNG. An empty picture (0 wide or high) is written as\n"
-    "  one transparent pixel with its size in a holtra-size text entry.\n";
+const std::vector<KITOPTION> kOptions = {
+    {"--kind", "rle|sprite|fbp",
+     "what the chunk holds (default from the archive: fbp.mkf fbp; ball.mkf, rgm.mkf rle; mgo.mkf,\n"
+     "                         f.mkf, fire.mkf, abc.mkf, gop.mkf sprite; a folder to import is a sprite set)"},
+    {"--yj2", nullptr, "the chunk body is YJ_2-compressed (default: as its archive is)"},
+    {"--raw", nullptr, "the chunk body is not compressed"},
+    {"--palette", "PAT.MKF[:N]",
+     "palette N (default 0) of a palette archive; export needs one (default: pat.mkf beside\n"
+     "                         the archive), import only for true-colour PNGs"},
+    {"--night", nullptr, "the night set of the palette"},
+    {"--sheet", nullptr, "export a sprite set as one PNG, frames side by side"},
+    {"--map-colours", nullptr,
+     "import: map an indexed PNG by its colours too, as if true colour (for pictures drawn\n"
+     "                         with another palette)"},
+};
+
+const KITCOMMAND kGroup = {
+    .name = "picture",
+    .summary = "FBP pictures, RLE bitmaps and sprite sets (a file or ARCHIVE:N) to PNG and back",
+    .help = "  A picture is a file holding one chunk body, or ARCHIVE:N for chunk N of an MKF archive\n"
+            "  (import replaces that chunk, adding empty ones before it or creating the archive).\n"
+            "  Export writes indexed PNGs: transparent pixels take an index the picture does not use.\n"
+            "  Import keeps the indices of an indexed PNG (entries with alpha below 128 are transparent)\n"
+            "  and maps true colour to the nearest palette colour, so an exported PNG imports to the same\n"
+            "  picture and exports again to the same PNG. An empty picture (0 wide or high) is written as\n"
+            "  one transparent pixel with its size in a holtra-size text entry.\n",
+};
+const KITCOMMAND kExport = {
+    .name = "picture export",
+    .args = {{"FROM", kArgInSource}, {"TO", kArgOutAny}},
+    .options = kOptions,
+    .summary = "write a picture as a PNG, or a sprite set as a folder of PNGs",
+    .help = "  TO is a PNG file for an FBP picture, an RLE bitmap or a sprite set with --sheet; for a\n"
+            "  sprite set otherwise a folder TO/0.png, 1.png, ... one frame each.\n",
+    .run = CMD_PictureRun,
+};
+const KITCOMMAND kImport = {
+    .name = "picture import",
+    .args = {{"FROM", kArgInAny}, {"TO", kArgOutSource}},
+    .options = kOptions,
+    .summary = "write a PNG (or a folder of frames, or a sheet) as a picture",
+    .help = "  FROM is a PNG, a folder of frames 0.png, 1.png, ... or a sheet written by export --sheet;\n"
+            "  TO receives an RLE bitmap, a sprite set or a 64000-byte FBP picture.\n",
+    .run = CMD_PictureRun,
+};
+} // namespace
+
+CMD_REGISTER(kGroup);
+CMD_REGISTER(kExport);
+CMD_REGISTER(kImport);

@@ -1,6 +1,6 @@
 // save command: a saved game as JSON and back. The table records (player roles, scenes,
 // objects, event objects) use the tables' JSON mappings; the game variables are listed here.
-#include "tools/commands.h"
+#include "tools/command.h"
 #include "tools/kit/kitfile.h"
 #include "tools/kit/tables.h"
 
@@ -9,14 +9,6 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-
-const char* const CMD_SaveHelp =
-    "  save dump FILE.rpg\n"
-    "      print a saved game as JSON (inventory and event objects up to their last non-zero\n"
-    "      entry; the rest of the slot is zero)\n"
-    "  save build JSON FILE.rpg\n"
-    "      write a saved game from that JSON; a slot the engine would refuse is written with a\n"
-    "      warning naming the reason\n";
 
 namespace
 {
@@ -319,37 +311,59 @@ bool SaveFromJson(const KITJSON& j, SAVEDGAME* s, std::string* error)
     return true;
 }
 
-int CMD_SaveDump(int argc, char** argv)
+int CMD_SaveDump(const KITCALL& call)
 {
-    if (argc != 1) return CMD_Fail("usage: holtra-data save dump FILE.rpg");
+    const char* path = call.args[0].c_str();
+    if (call.args[0] == "-") return CMD_Usage(call, "FILE.rpg: give a slot file (standard input is not read)");
     std::unique_ptr<SAVEDGAME> s(new SAVEDGAME{});
-    const INT r = QEL_ReadSavedGame(argv[0], s.get());
-    if (r == -1) return CMD_Fail(std::string(argv[0]) + ": cannot open");
-    if (r != 0) return CMD_Fail(std::string(argv[0]) + ": not a saved game (a slot file has 190064 bytes)");
+    const INT r = QEL_ReadSavedGame(path, s.get());
+    if (r == -1) return CMD_Fail(std::string(path) + ": cannot open");
+    if (r != 0) return CMD_Fail(std::string(path) + ": not a saved game (a slot file has 190064 bytes)");
     if (LPCSTR why = QEL_CheckSavedGame(s.get()))
-        fprintf(stderr, "holtra-data: %s: warning: the engine refuses this slot: %s\n", argv[0], why);
-    if (!KIT_PrintJson(SaveToJson(*s))) return CMD_Fail("standard output: write error");
+        fprintf(stderr, "holtra-data: %s: warning: the engine refuses this slot: %s\n", path, why);
+    const std::string text = KIT_FormatJson(SaveToJson(*s));
+    std::string error;
+    if (!KIT_WriteFile(call.Given(1) ? call.args[1] : "-", KITBYTES(text.begin(), text.end()), &error))
+        return CMD_Fail(error);
     return 0;
 }
 
-int CMD_SaveBuild(int argc, char** argv)
+int CMD_SaveBuild(const KITCALL& call)
 {
-    if (argc != 2) return CMD_Fail("usage: holtra-data save build JSON FILE.rpg");
+    const std::string &in = call.args[0], &out = call.args[1];
     std::string error;
     KITJSON j;
-    if (!KIT_ReadJsonFile(argv[0], &j, &error)) return CMD_Fail(error);
+    if (!KIT_ReadJsonFile(in, &j, &error)) return CMD_Fail(error);
     std::unique_ptr<SAVEDGAME> s(new SAVEDGAME{});
-    if (!SaveFromJson(j, s.get(), &error)) return CMD_Fail(std::string(argv[0]) + ": " + error);
+    if (!SaveFromJson(j, s.get(), &error)) return CMD_Fail(in + ": " + error);
     if (LPCSTR why = QEL_CheckSavedGame(s.get()))
-        fprintf(stderr, "holtra-data: %s: warning: the engine refuses this slot: %s\n", argv[1], why);
-    if (!KIT_WriteFile(argv[1], KIT_WriteRecord(*s), &error)) return CMD_Fail(error);
+        fprintf(stderr, "holtra-data: %s: warning: the engine refuses this slot: %s\n", out.c_str(), why);
+    if (!KIT_WriteFile(out, KIT_WriteRecord(*s), &error)) return CMD_Fail(error);
     return 0;
 }
+const KITCOMMAND kGroup = {
+    .name = "save",
+    .summary = "a saved game (slot file 1.rpg to 5.rpg) as JSON, and back byte for byte",
+};
+const KITCOMMAND kExport = {
+    .name = "save export",
+    .args = {{"FILE.rpg", kArgIn}, {"OUT.json", kArgOut, true}},
+    .summary = "write a saved game as JSON (to standard output by default)",
+    .help = "  Inventory and event objects are listed up to their last non-zero entry; the rest of the\n"
+            "  slot is zero. A slot the engine would refuse is exported with a warning naming the reason.\n",
+    .run = CMD_SaveDump,
+    .aliases = {"save dump"},
+};
+const KITCOMMAND kImport = {
+    .name = "save import",
+    .args = {{"JSON", kArgIn}, {"FILE.rpg", kArgOut}},
+    .summary = "write a saved game from that JSON (- reads standard input)",
+    .help = "  A slot the engine would refuse is written with a warning naming the reason.\n",
+    .run = CMD_SaveBuild,
+    .aliases = {"save build"},
+};
 } // namespace
 
-int CMD_Save(int argc, char** argv)
-{
-    if (argc >= 1 && strcmp(argv[0], "dump") == 0) return CMD_SaveDump(argc - 1, argv + 1);
-    if (argc >= 1 && strcmp(argv[0], "build") == 0) return CMD_SaveBuild(argc - 1, argv + 1);
-    return CMD_Fail("usage: holtra-data save dump FILE.rpg | save build JSON FILE.rpg");
-}
+CMD_REGISTER(kGroup);
+CMD_REGISTER(kExport);
+CMD_REGISTER(kImport);

@@ -1,5 +1,5 @@
-// Text commands: print the words and messages of a data set as UTF-8 and build them back.
-#include "tools/commands.h"
+// words and messages commands: the texts of a data set as numbered UTF-8 lines, and back.
+#include "tools/command.h"
 #include "tools/kit/kitfile.h"
 #include "tools/kit/text.h"
 
@@ -7,27 +7,33 @@
 
 namespace fs = std::filesystem;
 
-static std::string CMD_Path(const char* dir, const char* name)
+namespace
+{
+std::string CMD_Path(const std::string& dir, const char* name)
 {
     return (fs::path(dir) / name).string();
 }
 
 // The word file decides the encoding of both files; without one the set is taken as GB2312.
-static bool CMD_IsBig5(const char* dir)
+bool CMD_IsBig5(const std::string& dir)
 {
     KITBYTES words;
     std::string ignored;
     return KIT_ReadFile(CMD_Path(dir, "word.dat"), &words, &ignored) && KIT_WordFileIsBig5(words);
 }
 
-static std::string CMD_FormatUtf8(const std::vector<std::string>& entries, bool fBig5)
+int CMD_WriteUtf8(const KITCALL& call, const std::vector<std::string>& entries, bool fBig5)
 {
     std::vector<std::string> utf8;
     for (const std::string& e : entries) utf8.push_back(KIT_ToUtf8Lossy(e, fBig5));
-    return KIT_FormatNumberedText(utf8);
+    const std::string text = KIT_FormatNumberedText(utf8);
+    std::string error;
+    if (!KIT_WriteFile(call.Given(1) ? call.args[1] : "-", KITBYTES(text.begin(), text.end()), &error))
+        return CMD_Fail(error);
+    return 0;
 }
 
-static bool CMD_ReadText(const char* path, std::vector<std::string>* gb, std::string* error)
+bool CMD_ReadText(const std::string& path, std::vector<std::string>* gb, std::string* error)
 {
     KITBYTES bytes;
     if (!KIT_ReadFile(path, &bytes, error)) return false;
@@ -36,63 +42,115 @@ static bool CMD_ReadText(const char* path, std::vector<std::string>* gb, std::st
            KIT_EncodeEntries(utf8, path, gb, error);
 }
 
-int CMD_Words(int argc, char** argv)
+int CMD_Words(const KITCALL& call)
 {
-    if (argc != 1) return CMD_Fail("usage: holtra-data words DIR");
     KITBYTES file;
     std::string error;
-    if (!KIT_ReadFile(CMD_Path(argv[0], "word.dat"), &file, &error)) return CMD_Fail(error);
-    fputs(CMD_FormatUtf8(KIT_ReadWordFile(file), KIT_WordFileIsBig5(file)).c_str(), stdout);
-    return 0;
+    if (!KIT_ReadFile(CMD_Path(call.args[0], "word.dat"), &file, &error)) return CMD_Fail(error);
+    return CMD_WriteUtf8(call, KIT_ReadWordFile(file), KIT_WordFileIsBig5(file));
 }
 
-int CMD_WordsBuild(int argc, char** argv)
+int CMD_WordsBuild(const KITCALL& call)
 {
-    if (argc != 2) return CMD_Fail("usage: holtra-data words-build TEXTFILE DIR");
+    const std::string &in = call.args[0], out = CMD_Path(call.args[1], "word.dat");
     std::vector<std::string> gb;
     std::string error;
     KITBYTES file;
-    if (!CMD_ReadText(argv[0], &gb, &error)) return CMD_Fail(error);
-    if (!KIT_BuildWordFile(gb, &file, &error)) return CMD_Fail(std::string(argv[0]) + ": " + error);
-    if (!KIT_WriteFile(CMD_Path(argv[1], "word.dat"), file, &error)) return CMD_Fail(error);
+    if (!CMD_ReadText(in, &gb, &error)) return CMD_Fail(error);
+    if (!KIT_BuildWordFile(gb, &file, &error)) return CMD_Fail(in + ": " + error);
+    if (!CMD_CanWrite(call, out, &error) || !KIT_WriteFile(out, file, &error)) return CMD_Fail(error);
     return 0;
 }
 
-int CMD_Messages(int argc, char** argv)
+int CMD_Messages(const KITCALL& call)
 {
-    if (argc != 1) return CMD_Fail("usage: holtra-data messages DIR");
-    const std::string msgPath = CMD_Path(argv[0], "m.msg"), sssPath = CMD_Path(argv[0], "sss.mkf");
+    const std::string msgPath = CMD_Path(call.args[0], "m.msg"), sssPath = CMD_Path(call.args[0], "sss.mkf");
     KITBYTES msgFile, offsets;
     std::string error;
     if (!KIT_ReadFile(msgPath, &msgFile, &error)) return CMD_Fail(error);
-    FILE* fp = fopen(sssPath.c_str(), "rb");
-    if (fp == nullptr) return CMD_Fail(sssPath + ": " + strerror(errno));
+    FILE* fp = KIT_OpenArchive(sssPath, &error);
+    if (fp == nullptr) return CMD_Fail(error);
     const bool ok = KIT_ReadMKFChunk(fp, 3, &offsets);
     fclose(fp);
     if (!ok) return CMD_Fail(sssPath + ": chunk 3 (message offsets) cannot be read");
     std::vector<std::string> messages;
     if (!KIT_ReadMessages(msgFile, offsets, &messages, &error)) return CMD_Fail(sssPath + ":3: " + error);
-    fputs(CMD_FormatUtf8(messages, CMD_IsBig5(argv[0])).c_str(), stdout);
-    return 0;
+    return CMD_WriteUtf8(call, messages, CMD_IsBig5(call.args[0]));
 }
 
-int CMD_MessagesBuild(int argc, char** argv)
+int CMD_MessagesBuild(const KITCALL& call)
 {
-    if (argc != 2) return CMD_Fail("usage: holtra-data messages-build TEXTFILE DIR");
+    const std::string& in = call.args[0];
     std::vector<std::string> gb;
     std::string error;
     KITBYTES msgFile, offsets;
-    if (!CMD_ReadText(argv[0], &gb, &error)) return CMD_Fail(error);
-    if (!KIT_BuildMessages(gb, &msgFile, &offsets, &error))
-        return CMD_Fail(std::string(argv[0]) + ": " + error);
+    if (!CMD_ReadText(in, &gb, &error)) return CMD_Fail(error);
+    if (!KIT_BuildMessages(gb, &msgFile, &offsets, &error)) return CMD_Fail(in + ": " + error);
 
-    // The offsets go into chunk 3 of the set's "sss.mkf"; its other chunks are kept.
-    const std::string sssPath = CMD_Path(argv[1], "sss.mkf");
+    // The offsets go into chunk 3 of the set's "sss.mkf", an edit in place: its other chunks are kept.
+    const std::string msgPath = CMD_Path(call.args[1], "m.msg"), sssPath = CMD_Path(call.args[1], "sss.mkf");
     std::vector<KITBYTES> chunks;
-    if (fs::exists(sssPath) && !KIT_ReadMKF(sssPath, &chunks, &error)) return CMD_Fail(error);
+    if (KIT_FileKind(sssPath) != kFileMissing && !KIT_ReadMKF(sssPath, &chunks, &error)) return CMD_Fail(error);
     if (chunks.size() < 5) chunks.resize(5);
     chunks[3] = offsets;
-    if (!KIT_WriteFile(CMD_Path(argv[1], "m.msg"), msgFile, &error)) return CMD_Fail(error);
+    if (!CMD_CanWrite(call, msgPath, &error)) return CMD_Fail(error);
+    std::error_code ec;
+    fs::create_directories(call.args[1], ec);
+    if (ec) return CMD_Fail(call.args[1] + ": " + ec.message());
+    if (!KIT_WriteFile(msgPath, msgFile, &error)) return CMD_Fail(error);
     if (!KIT_WriteFile(sssPath, KIT_BuildMKF(chunks), &error)) return CMD_Fail(error);
     return 0;
 }
+
+const char* const kTextForm =
+    "  The text form is one entry a line, \"NUMBER TEXT\" (UTF-8, \\xNN for a raw byte); numbers left\n"
+    "  out are empty entries, a line starting with '#' is a comment. Import encodes as GB2312.\n";
+
+const KITCOMMAND kWords = {
+    .name = "words",
+    .summary = "the words of \"word.dat\" (names of objects, items, magic) as numbered UTF-8 lines, and back",
+    .help = kTextForm,
+};
+const KITCOMMAND kWordsExport = {
+    .name = "words export",
+    .args = {{"DIR", kArgInDir}, {"OUT.txt", kArgOut, true}},
+    .summary = "write DIR/word.dat as numbered UTF-8 lines (to standard output by default)",
+    .run = CMD_Words,
+    .aliases = {"words"},
+};
+const KITCOMMAND kWordsImport = {
+    .name = "words import",
+    .args = {{"TEXTFILE", kArgIn}, {"DIR", kArgOutDir}},
+    .summary = "build DIR/word.dat (GB2312) from numbered UTF-8 lines",
+    .run = CMD_WordsBuild,
+    .aliases = {"words-build"},
+};
+const KITCOMMAND kMessages = {
+    .name = "messages",
+    .summary = "the messages of \"m.msg\" (with their offsets in chunk 3 of \"sss.mkf\") as numbered UTF-8 "
+               "lines, and back",
+    .help = kTextForm,
+};
+const KITCOMMAND kMessagesExport = {
+    .name = "messages export",
+    .args = {{"DIR", kArgInDir}, {"OUT.txt", kArgOut, true}},
+    .summary = "write the messages of DIR as numbered UTF-8 lines (to standard output by default)",
+    .run = CMD_Messages,
+    .aliases = {"messages"},
+};
+const KITCOMMAND kMessagesImport = {
+    .name = "messages import",
+    .args = {{"TEXTFILE", kArgIn}, {"DIR", kArgOutDir}},
+    .summary = "build DIR/m.msg and chunk 3 of DIR/sss.mkf (GB2312) from numbered UTF-8 lines",
+    .help = "  The other chunks of DIR/sss.mkf are kept; --force is needed to replace DIR/m.msg.\n",
+    .run = CMD_MessagesBuild,
+    .aliases = {"messages-build"},
+};
+} // namespace
+
+CMD_REGISTER(kWords);
+CMD_REGISTER(kWordsExport);
+CMD_REGISTER(kWordsImport);
+CMD_REGISTER(kMessages);
+CMD_REGISTER(kMessagesExport);
+CMD_REGISTER(kMessagesImport);

@@ -1,28 +1,51 @@
-// yj2 command: compress or expand any file with YJ_2.
-#include "tools/commands.h"
+// yj2 commands: compress or expand any file with YJ_2.
+#include "tools/command.h"
 #include "tools/kit/yj2enc.h"
 
-// Larger than anything a YJ_2 block of the game expands to; a header asking for more is refused.
-static constexpr DWORD kMaxDecoded = 64u << 20;
-
-int CMD_YJ2(int argc, char** argv)
+namespace
 {
-    if (argc != 3 || (strcmp(argv[0], "encode") != 0 && strcmp(argv[0], "decode") != 0))
-        return CMD_Fail("usage: holtra-data yj2 encode|decode IN OUT");
+// Larger than anything a YJ_2 block of the game expands to; a header asking for more is refused.
+constexpr DWORD kMaxDecoded = 64u << 20;
+
+int CMD_YJ2Encode(const KITCALL& call)
+{
     KITBYTES in;
     std::string error;
-    if (!KIT_ReadFile(argv[1], &in, &error)) return CMD_Fail(error);
-    KITBYTES out;
-    if (strcmp(argv[0], "encode") == 0)
-    {
-        if (in.size() > kMaxDecoded) return CMD_Fail(std::string(argv[1]) + ": too large to compress");
-        out = KIT_EncodeYJ2(in);
-    }
-    else
-    {
-        if (!KIT_DecodeYJ2(in, kMaxDecoded, &out, &error))
-            return CMD_Fail(std::string(argv[1]) + ": " + error);
-    }
-    if (!KIT_WriteFile(argv[2], out, &error)) return CMD_Fail(error);
+    if (!KIT_ReadFile(call.args[0], &in, &error)) return CMD_Fail(error);
+    if (in.size() > kMaxDecoded) return CMD_Fail(call.args[0] + ": too large to compress");
+    if (!KIT_WriteFile(call.args[1], KIT_EncodeYJ2(in), &error)) return CMD_Fail(error);
     return 0;
 }
+
+int CMD_YJ2Decode(const KITCALL& call)
+{
+    KITBYTES in, out;
+    std::string error;
+    if (!KIT_ReadFile(call.args[0], &in, &error)) return CMD_Fail(error);
+    if (!KIT_DecodeYJ2(in, kMaxDecoded, &out, &error)) return CMD_Fail(call.args[0] + ": " + error);
+    if (!KIT_WriteFile(call.args[1], out, &error)) return CMD_Fail(error);
+    return 0;
+}
+
+const KITCOMMAND kGroup = {
+    .name = "yj2",
+    .summary = "compress a file with YJ_2, or expand a YJ_2 block",
+    .help = "  IN and OUT may be - for standard input and output.\n",
+};
+const KITCOMMAND kEncode = {
+    .name = "yj2 encode",
+    .args = {{"IN", kArgIn}, {"OUT", kArgOut}},
+    .summary = "compress IN into one YJ_2 block",
+    .run = CMD_YJ2Encode,
+};
+const KITCOMMAND kDecode = {
+    .name = "yj2 decode",
+    .args = {{"IN", kArgIn}, {"OUT", kArgOut}},
+    .summary = "expand the YJ_2 block IN",
+    .run = CMD_YJ2Decode,
+};
+} // namespace
+
+CMD_REGISTER(kGroup);
+CMD_REGISTER(kEncode);
+CMD_REGISTER(kDecode);

@@ -2,43 +2,90 @@
 
 #include "data/qelcommon.h"
 
-#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+KITFILEKIND KIT_FileKind(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return kFileMissing;
+    if (S_ISREG(st.st_mode)) return kFileRegular;
+    if (S_ISDIR(st.st_mode)) return kFileDir;
+    return kFileOther;
+}
+
+static bool KIT_ReadStream(FILE* fp, KITBYTES* data)
+{
+    data->clear();
+    BYTE buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), fp)) > 0) data->insert(data->end(), buffer, buffer + n);
+    return !ferror(fp);
+}
 
 bool KIT_ReadFile(const std::string& path, KITBYTES* data, std::string* error)
 {
+    if (path == "-")
+    {
+        if (KIT_ReadStream(stdin, data)) return true;
+        *error = "standard input: read error";
+        return false;
+    }
+    if (KIT_FileKind(path) == kFileDir)
+    {
+        *error = path + ": a folder, not a file";
+        return false;
+    }
     FILE* fp = fopen(path.c_str(), "rb");
     if (fp == nullptr)
     {
         *error = path + ": " + strerror(errno);
         return false;
     }
-    data->clear();
-    BYTE buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), fp)) > 0) data->insert(data->end(), buffer, buffer + n);
-    const bool ok = !ferror(fp);
+    const bool ok = KIT_ReadStream(fp, data);
     fclose(fp);
     if (!ok) *error = path + ": read error";
     return ok;
 }
 
+static bool KIT_WriteStream(FILE* fp, const KITBYTES& data)
+{
+    return data.empty() || fwrite(data.data(), 1, data.size(), fp) == data.size();
+}
+
 bool KIT_WriteFile(const std::string& path, const KITBYTES& data, std::string* error)
 {
-    const std::string tmp = path + ".tmp" + std::to_string(getpid());
+    if (path == "-")
+    {
+        if (KIT_WriteStream(stdout, data) && fflush(stdout) == 0) return true;
+        *error = "standard output: write error";
+        return false;
+    }
+    const KITFILEKIND kind = KIT_FileKind(path);
+    if (kind == kFileDir)
+    {
+        *error = path + ": a folder, not a file";
+        return false;
+    }
+    // A device or a pipe cannot be replaced by renaming; it is written as it stands.
+    const bool direct = kind == kFileOther;
+    const std::string tmp = direct ? path : path + ".tmp" + std::to_string(getpid());
     FILE* fp = fopen(tmp.c_str(), "wb");
     if (fp == nullptr)
     {
         *error = path + ": " + strerror(errno);
         return false;
     }
-    bool ok = data.empty() || fwrite(data.data(), 1, data.size(), fp) == data.size();
+    bool ok = KIT_WriteStream(fp, data);
     ok = (fclose(fp) == 0) && ok;
-    if (ok && rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+    if (ok && !direct && rename(tmp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok)
     {
-        *error = path + ": " + strerror(errno);
-        remove(tmp.c_str());
+        *error = path + ": " + (errno != 0 ? strerror(errno) : "write error");
+        if (!direct) remove(tmp.c_str());
     }
     return ok;
 }
@@ -67,14 +114,37 @@ bool KIT_ReadMKFChunk(FILE* fp, DWORD uiChunkNum, KITBYTES* chunk)
     return QEL_MKFReadChunk(chunk->data(), static_cast<DWORD>(size), uiChunkNum, fp) == size;
 }
 
+std::string KIT_ArchiveProblem(const KITBYTES& file)
+{
+    if (file.size() < 4) return "too short to hold a chunk table (" + std::to_string(file.size()) + " bytes)";
+    const DWORD first = QEL_GetLE32(file.data());
+    if (first < 4 || first % 4 != 0)
+        return "first offset " + std::to_string(first) + " is not the length of a chunk table";
+    if (first > file.size())
+        return "truncated: the table of " + std::to_string(first / 4 - 1) + " chunks ends at " +
+               std::to_string(first) + ", past the end of the file (" + std::to_string(file.size()) + " bytes)";
+    return "";
+}
+
+FILE* KIT_OpenArchive(const std::string& path, std::string* error)
+{
+    KITBYTES file;
+    if (!KIT_ReadFile(path, &file, error)) return nullptr;
+    const std::string problem = KIT_ArchiveProblem(file);
+    if (!problem.empty())
+    {
+        *error = path + ": not an MKF archive: " + problem;
+        return nullptr;
+    }
+    FILE* fp = fopen(path.c_str(), "rb");
+    if (fp == nullptr) *error = path + ": " + strerror(errno);
+    return fp;
+}
+
 bool KIT_ReadMKF(const std::string& path, std::vector<KITBYTES>* chunks, std::string* error)
 {
-    FILE* fp = fopen(path.c_str(), "rb");
-    if (fp == nullptr)
-    {
-        *error = path + ": " + strerror(errno);
-        return false;
-    }
+    FILE* fp = KIT_OpenArchive(path, error);
+    if (fp == nullptr) return false;
     chunks->clear();
     const INT count = QEL_MKFGetChunkCount(fp);
     for (INT i = 0; i < count; i++)
@@ -91,3 +161,30 @@ bool KIT_ReadMKF(const std::string& path, std::vector<KITBYTES>* chunks, std::st
     fclose(fp);
     return true;
 }
+
+bool KIT_SplitChunkSource(const std::string& source, std::string* path, DWORD* chunk)
+{
+    const size_t colon = source.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == source.size() || source.size() - colon > 8)
+        return false;
+    if (!std::all_of(source.begin() + static_cast<long>(colon) + 1, source.end(),
+                     [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    *path = source.substr(0, colon);
+    *chunk = static_cast<DWORD>(std::stoul(source.substr(colon + 1)));
+    return true;
+}
+
+bool KIT_ReadChunkSource(const std::string& source, KITBYTES* bytes, std::string* error)
+{
+    std::string path;
+    DWORD n = 0;
+    if (!KIT_SplitChunkSource(source, &path, &n)) return KIT_ReadFile(source, bytes, error);
+    FILE* fp = KIT_OpenArchive(path, error);
+    if (fp == nullptr) return false;
+    const bool ok = KIT_ReadMKFChunk(fp, n, bytes);
+    fclose(fp);
+    if (!ok) *error = source + ": no such chunk";
+    return ok;
+}
+

@@ -127,42 +127,12 @@ bool KIT_PaletteFromSwatch(const KITPNG& png, KITBYTES* set, std::string* error)
     return true;
 }
 
-bool KIT_SplitChunkSource(const std::string& source, std::string* path, DWORD* chunk)
-{
-    const size_t colon = source.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == source.size() || source.size() - colon > 8)
-        return false;
-    if (!std::all_of(source.begin() + static_cast<long>(colon) + 1, source.end(),
-                     [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    *path = source.substr(0, colon);
-    *chunk = static_cast<DWORD>(std::stoul(source.substr(colon + 1)));
-    return true;
-}
-
 static bool KIT_EndsWith(const std::string& s, const char* suffix)
 {
     const size_t n = strlen(suffix);
     if (s.size() < n) return false;
     return std::equal(s.end() - static_cast<long>(n), s.end(), suffix,
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
-bool KIT_ReadChunkSource(const std::string& source, KITBYTES* bytes, std::string* error)
-{
-    std::string path;
-    DWORD n = 0;
-    if (!KIT_SplitChunkSource(source, &path, &n)) return KIT_ReadFile(source, bytes, error);
-    FILE* fp = fopen(path.c_str(), "rb");
-    if (fp == nullptr)
-    {
-        *error = path + ": " + strerror(errno);
-        return false;
-    }
-    const bool ok = KIT_ReadMKFChunk(fp, n, bytes);
-    fclose(fp);
-    if (!ok) *error = source + ": no such chunk";
-    return ok;
 }
 
 bool KIT_LoadPaletteChunk(const std::string& source, KITBYTES* chunk, std::string* error)

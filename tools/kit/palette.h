@@ -24,8 +24,3 @@ bool KIT_PaletteFromSwatch(const KITPNG& png, KITBYTES* set, std::string* error)
 // A palette chunk from "ARCHIVE:N", a ".json" list, a ".png" swatch (day only) or a raw chunk
 // file; error names the source.
 bool KIT_LoadPaletteChunk(const std::string& source, KITBYTES* chunk, std::string* error);
-
-// "PATH:N" with N a chunk number; false for a plain path.
-bool KIT_SplitChunkSource(const std::string& source, std::string* path, DWORD* chunk);
-// The bytes of chunk N for "ARCHIVE:N", else of the whole file; error names the source.
-bool KIT_ReadChunkSource(const std::string& source, KITBYTES* bytes, std::string* error);

@@ -707,9 +707,3 @@ bool KIT_ReadJsonFile(const std::string& path, KITJSON* j, std::string* error)
     }
     return true;
 }
-
-bool KIT_PrintJson(const KITJSON& j)
-{
-    const std::string text = KIT_FormatJson(j);
-    return fwrite(text.data(), 1, text.size(), stdout) == text.size() && fflush(stdout) == 0;
-}

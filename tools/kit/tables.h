@@ -82,8 +82,5 @@ std::string KIT_FormatJson(const KITJSON& j);
 // Reads and parses a JSON file; false with a message naming the file on failure.
 bool KIT_ReadJsonFile(const std::string& path, KITJSON* j, std::string* error);
 
-// Writes the pretty text of j to standard output; false on a write error.
-bool KIT_PrintJson(const KITJSON& j);
-
 std::string KIT_Base64Encode(const KITBYTES& data);
 bool KIT_Base64Decode(const std::string& text, KITBYTES* data);
