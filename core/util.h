@@ -2,6 +2,8 @@
 #pragma once
 
 #include "common.h"
+// va and trim: the string helpers, which the data format readers use as well.
+#include "core/strutil.h"
 
 INT lrand();
 INT RandomLong(INT from, INT to);
@@ -16,6 +18,3 @@ void* UTIL_calloc(size_t n, size_t size);
 
 FILE* UTIL_OpenRequiredFile(LPCSTR lpszFileName);
 void UTIL_CloseFile(FILE* fp);
-
-char* va(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void trim(char* str);

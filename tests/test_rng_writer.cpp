@@ -8,19 +8,19 @@ namespace
 {
 KITBYTES Solid(BYTE colour)
 {
-    return KITBYTES(KIT_RNG_PIXELS, colour);
+    return KITBYTES(QEL_RNG_PIXELS, colour);
 }
 
 void Block(KITBYTES& pic, int x0, int y0, int w, int h, BYTE colour)
 {
     for (int y = y0; y < y0 + h; y++)
-        for (int x = x0; x < x0 + w; x++) pic[y * KIT_RNG_WIDTH + x] = colour;
+        for (int x = x0; x < x0 + w; x++) pic[y * QEL_RNG_WIDTH + x] = colour;
 }
 
 // A deterministic noisy picture whose pairs rarely repeat.
 KITBYTES Noise(unsigned seed)
 {
-    KITBYTES pic(KIT_RNG_PIXELS);
+    KITBYTES pic(QEL_RNG_PIXELS);
     for (size_t i = 0; i < pic.size(); i++)
     {
         seed = seed * 1103515245u + 12345u;
@@ -60,7 +60,7 @@ TEST(RNGWriter, MovieDecodesToEveryPicture)
     ASSERT_TRUE(KIT_ReadRNGMovie(movie, &frames, &error));
     EXPECT_LT(frames[1].size(), 40u) << "an unchanged frame should be nearly empty";
     EXPECT_LT(frames[3].size(), frames[0].size() + 2000) << "a moved block should not cost a full frame";
-    for (const KITBYTES& f : frames) EXPECT_LE(f.size(), KIT_RNG_FRAME_MAX);
+    for (const KITBYTES& f : frames) EXPECT_LE(f.size(), QEL_RNG_FRAME_MAX);
 }
 
 TEST(RNGWriter, ChoosesShortOperations)
@@ -79,7 +79,7 @@ TEST(RNGWriter, ChoosesShortOperations)
     EXPECT_EQ(ops, (KITBYTES{kRNGOpSkip16, 0xF3, 0x01, 0x06, 7, 1, kRNGOpSkip16, 0x0A, 0x7B, kRNGOpEnd}));
     // Noise cannot be shortened: one copy of every pair.
     ops = KIT_EncodeRNGFrame(nullptr, Noise(3).data());
-    EXPECT_LE(ops.size(), KIT_RNG_PIXELS + 4);
+    EXPECT_LE(ops.size(), QEL_RNG_PIXELS + 4);
 }
 
 TEST(RNGWriter, KeyFramesPaintTheWholeScreen)
@@ -92,11 +92,11 @@ TEST(RNGWriter, KeyFramesPaintTheWholeScreen)
     std::vector<KITBYTES> frames;
     ASSERT_TRUE(KIT_ReadRNGMovie(movie, &frames, &error));
     // Played alone onto a screen of garbage, the key frame still gives its picture.
-    KITBYTES screen = Noise(1), ops(KIT_RNG_FRAME_MAX);
+    KITBYTES screen = Noise(1), ops(QEL_RNG_FRAME_MAX);
     const INT n = DecodeYJ2Bounded(frames[2].data(), static_cast<DWORD>(frames[2].size()), ops.data(),
                                    static_cast<INT>(ops.size()));
     ASSERT_GT(n, 0);
-    ASSERT_TRUE(KIT_ApplyRNGFrame(ops.data(), static_cast<size_t>(n), screen.data(), KIT_RNG_WIDTH));
+    ASSERT_TRUE(KIT_ApplyRNGFrame(ops.data(), static_cast<size_t>(n), screen.data(), QEL_RNG_WIDTH));
     EXPECT_TRUE(screen == pics[2]);
 }
 
@@ -126,17 +126,17 @@ TEST(RNGWriter, DecoderStaysInsideThePicture)
         SCOPED_TRACE(c.name);
         // Pitch wider than the picture: the padding of each row must stay untouched.
         constexpr int kPitch = 336;
-        KITBYTES surface(kPitch * KIT_RNG_HEIGHT + 16, 0xEE);
-        for (int y = 0; y < KIT_RNG_HEIGHT; y++)
-            std::fill_n(surface.begin() + y * kPitch, KIT_RNG_WIDTH, BYTE(0));
+        KITBYTES surface(kPitch * QEL_RNG_HEIGHT + 16, 0xEE);
+        for (int y = 0; y < QEL_RNG_HEIGHT; y++)
+            std::fill_n(surface.begin() + y * kPitch, QEL_RNG_WIDTH, BYTE(0));
         EXPECT_EQ(KIT_ApplyRNGFrame(c.ops.data(), c.ops.size(), surface.data(), kPitch), c.fEnded);
-        for (size_t d = 0; d < KIT_RNG_PIXELS; d++)
+        for (size_t d = 0; d < QEL_RNG_PIXELS; d++)
         {
             const bool fWritten = d >= c.firstWritten && d <= c.lastWritten;
-            ASSERT_EQ(surface[(d / KIT_RNG_WIDTH) * kPitch + d % KIT_RNG_WIDTH], fWritten ? 4 : 0) << d;
+            ASSERT_EQ(surface[(d / QEL_RNG_WIDTH) * kPitch + d % QEL_RNG_WIDTH], fWritten ? 4 : 0) << d;
         }
-        for (int y = 0; y < KIT_RNG_HEIGHT; y++)
-            for (int x = KIT_RNG_WIDTH; x < kPitch; x++) ASSERT_EQ(surface[y * kPitch + x], 0xEE);
+        for (int y = 0; y < QEL_RNG_HEIGHT; y++)
+            for (int x = QEL_RNG_WIDTH; x < kPitch; x++) ASSERT_EQ(surface[y * kPitch + x], 0xEE);
     }
 }
 

@@ -29,7 +29,7 @@ FILEPTR OpenBytes(KITBYTES& bytes)
 
 KITBYTES Solid(BYTE colour)
 {
-    return KITBYTES(KIT_RNG_PIXELS, colour);
+    return KITBYTES(QEL_RNG_PIXELS, colour);
 }
 
 // Pictures that differ in a band, so deltas are short and every frame is distinguishable.
@@ -56,7 +56,7 @@ KITBYTES Movie(const std::vector<KITBYTES>& pics, const std::vector<size_t>& key
 // A 320x200 surface's pixels as one picture.
 KITBYTES Picture(SDL_Surface* s)
 {
-    KITBYTES out(KIT_RNG_PIXELS);
+    KITBYTES out(QEL_RNG_PIXELS);
     for (int y = 0; y < 200; y++)
         memcpy(&out[y * 320], static_cast<const BYTE*>(s->pixels) + y * s->pitch, 320);
     return out;
@@ -112,7 +112,7 @@ TEST(RNGPlay, DemoMoviesDecodeToTheArtFrames)
 TEST(RNGPlay, ReadFrameRefusesWhatIsNotThere)
 {
     const KITBYTES good = Movie(Pictures(3));
-    KITBYTES big(KIT_RNG_FRAME_MAX + 1, 0x55);
+    KITBYTES big(QEL_RNG_FRAME_MAX + 1, 0x55);
     // Nested tables that point outside their movie: frame 0 runs past the chunk end (the next
     // movie's bytes follow, so only the nested check catches it), a table longer than the
     // chunk, decreasing offsets, an empty frame.
@@ -129,8 +129,8 @@ TEST(RNGPlay, ReadFrameRefusesWhatIsNotThere)
     std::vector<KITBYTES> frames;
     std::string error;
     ASSERT_TRUE(KIT_ReadRNGMovie(good, &frames, &error));
-    KITBYTES buffer(KIT_RNG_FRAME_MAX + 8);
-    ASSERT_EQ(QEL_RNGReadFrame(buffer.data(), KIT_RNG_FRAME_MAX, 0, 2, fp.get()), INT(frames[2].size()));
+    KITBYTES buffer(QEL_RNG_FRAME_MAX + 8);
+    ASSERT_EQ(QEL_RNGReadFrame(buffer.data(), QEL_RNG_FRAME_MAX, 0, 2, fp.get()), INT(frames[2].size()));
     EXPECT_TRUE(std::equal(frames[2].begin(), frames[2].end(), buffer.begin()));
 
     const struct
@@ -138,17 +138,17 @@ TEST(RNGPlay, ReadFrameRefusesWhatIsNotThere)
         const char* name;
         UINT uiMovie, uiFrame, uiBuffer;
     } cases[] = {
-        {"frame past the movie", 0, 3, KIT_RNG_FRAME_MAX},
+        {"frame past the movie", 0, 3, QEL_RNG_FRAME_MAX},
         {"buffer smaller than the frame", 0, 2, UINT(frames[2].size() - 1)},
-        {"empty movie", 1, 0, KIT_RNG_FRAME_MAX},
-        {"frame past the chunk end", 2, 0, KIT_RNG_FRAME_MAX},
-        {"table longer than the chunk", 3, 5, KIT_RNG_FRAME_MAX},
-        {"decreasing offsets", 4, 1, KIT_RNG_FRAME_MAX},
-        {"empty frame", 5, 0, KIT_RNG_FRAME_MAX},
-        {"frame over 65000 bytes", 6, 0, KIT_RNG_FRAME_MAX + 8},
-        {"movie past the archive", 8, 0, KIT_RNG_FRAME_MAX},
-        {"huge movie number", 0xFFFFFFFFu, 0, KIT_RNG_FRAME_MAX},
-        {"huge frame number", 0, 0xFFFFFFFFu, KIT_RNG_FRAME_MAX},
+        {"empty movie", 1, 0, QEL_RNG_FRAME_MAX},
+        {"frame past the chunk end", 2, 0, QEL_RNG_FRAME_MAX},
+        {"table longer than the chunk", 3, 5, QEL_RNG_FRAME_MAX},
+        {"decreasing offsets", 4, 1, QEL_RNG_FRAME_MAX},
+        {"empty frame", 5, 0, QEL_RNG_FRAME_MAX},
+        {"frame over 65000 bytes", 6, 0, QEL_RNG_FRAME_MAX + 8},
+        {"movie past the archive", 8, 0, QEL_RNG_FRAME_MAX},
+        {"huge movie number", 0xFFFFFFFFu, 0, QEL_RNG_FRAME_MAX},
+        {"huge frame number", 0, 0xFFFFFFFFu, QEL_RNG_FRAME_MAX},
     };
     for (const auto& c : cases)
         EXPECT_LT(QEL_RNGReadFrame(buffer.data(), c.uiBuffer, c.uiMovie, c.uiFrame, fp.get()), 0) << c.name;
@@ -157,7 +157,7 @@ TEST(RNGPlay, ReadFrameRefusesWhatIsNotThere)
     KITBYTES cut = KIT_BuildMKF({good});
     cut.resize(cut.size() - 10);
     FILEPTR fpCut = OpenBytes(cut);
-    EXPECT_LT(QEL_RNGReadFrame(buffer.data(), KIT_RNG_FRAME_MAX, 0, 0, fpCut.get()), 0);
+    EXPECT_LT(QEL_RNGReadFrame(buffer.data(), QEL_RNG_FRAME_MAX, 0, 0, fpCut.get()), 0);
 }
 
 TEST(RNGPlay, BlitRefusesBadFramesAndSurfaces)

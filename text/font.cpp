@@ -2,8 +2,6 @@
 
 #include "video/video.h"
 
-BOOL fIsBig5 = FALSE;
-
 INT QEL_InitFont()
 {
     fIsBig5 = FALSE;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/qelcommon.h"
+#include "text/words.h" // fIsBig5, the encoding the glyphs follow
 
 // Big5: an 8-byte header (glyph data size, 16-bit glyph width and height), then 32-byte glyphs
 // in Big5 order, 157 per lead byte 0xA1-0xFE (trail bytes 0x40-0x7E, then 0xA1-0xFE).
@@ -15,9 +16,6 @@ constexpr size_t QEL_ISOFONT_SIZE = 1920;
 extern const BYTE big5font[QEL_BIG5FONT_SIZE];
 extern const BYTE gbfont[QEL_GBFONT_SIZE];
 extern const BYTE iso_font[QEL_ISOFONT_SIZE];
-
-// TRUE when the game data is Big5, FALSE for GB2312.
-extern BOOL fIsBig5;
 
 // Reads the encoding mark of "./word.dat" (byte 30 is 0xAA for Big5); always 0.
 INT QEL_InitFont();

@@ -3,7 +3,7 @@
 #include "core/input.h"
 #include "data/global.h"
 #include "text/font.h"
-#include "text/text.h"
+#include "text/words.h"
 #include "video/video.h"
 
 #include <new>

@@ -7,20 +7,6 @@
 
 #include <algorithm>
 
-BOOL QEL_PaletteFromChunk(LPCBYTE lpChunk, INT iChunkSize, BOOL fNight, SDL_Color rgColors[256])
-{
-    if (lpChunk == nullptr || iChunkSize < 768) return FALSE;
-    const LPCBYTE p = (fNight && iChunkSize >= 1536) ? lpChunk + 768 : lpChunk;
-    for (int i = 0; i < 256; i++)
-    {
-        rgColors[i].r = static_cast<Uint8>(p[i * 3] << 2);
-        rgColors[i].g = static_cast<Uint8>(p[i * 3 + 1] << 2);
-        rgColors[i].b = static_cast<Uint8>(p[i * 3 + 2] << 2);
-        rgColors[i].unused = 0;
-    }
-    return TRUE;
-}
-
 SDL_Color* QEL_GetPalette(INT iPaletteNum, BOOL fNight)
 {
     static SDL_Color palette[256];

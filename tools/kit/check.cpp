@@ -10,9 +10,9 @@
 #include "data/map.h"
 #include "data/qelcommon.h"
 #include "data/yj2.h"
-#include "movie/rngplay.h"
-#include "text/text.h"
-#include "video/palette.h"
+#include "movie/rngframe.h"
+#include "text/words.h"
+#include "video/palchunk.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -840,7 +840,7 @@ void CHECK::CheckMovies()
             continue;
         }
         const size_t frames = at(0) / 4 - 1;
-        KITBYTES picture(KIT_RNG_PIXELS);
+        KITBYTES picture(QEL_RNG_PIXELS);
         for (size_t f = 0; f < frames; f++)
         {
             const DWORD begin = at(f), end = at(f + 1);
@@ -861,7 +861,7 @@ void CHECK::CheckMovies()
             }
             // The engine's movie player reads, decompresses and applies the frame.
             const INT r = QEL_RNGDecodeFrame(static_cast<UINT>(n), static_cast<UINT>(f), Arc(name).fp,
-                                             picture.data(), KIT_RNG_WIDTH);
+                                             picture.data(), QEL_RNG_WIDTH);
             if (r < 0)
             {
                 Error(name, n,

@@ -1,6 +1,6 @@
 #include "tools/kit/palette.h"
 
-#include "video/palette.h"
+#include "video/palchunk.h"
 
 #include <nlohmann/json.hpp>
 

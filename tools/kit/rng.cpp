@@ -2,7 +2,7 @@
 
 #include "data/bytes.h"
 #include "data/yj2.h"
-#include "movie/rngplay.h"
+#include "movie/rngframe.h"
 #include "tools/kit/yj2enc.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr size_t kPairs = KIT_RNG_PIXELS / 2;
+constexpr size_t kPairs = QEL_RNG_PIXELS / 2;
 constexpr size_t kMaxRun16 = 65536; // n16 + 1
 
 struct RNGWRITER
@@ -148,7 +148,7 @@ KITBYTES KIT_EncodeRNGFrame(const BYTE* prev, const BYTE* next)
         if (delta.size() <= best.size()) best = std::move(delta);
     }
     // A single copy of every pair is the upper bound (64004 bytes) and always fits a frame.
-    if (best.size() > 4 + KIT_RNG_PIXELS)
+    if (best.size() > 4 + QEL_RNG_PIXELS)
     {
         RNGWRITER w;
         w.Copy(next, kPairs);
@@ -161,7 +161,7 @@ KITBYTES KIT_EncodeRNGFrame(const BYTE* prev, const BYTE* next)
 bool KIT_ApplyRNGFrame(const BYTE* ops, size_t size, BYTE* pixels, int pitch)
 {
     // The engine's player decodes the frames; a stream longer than any frame cannot be played.
-    if (size > KIT_RNG_FRAME_MAX) return false;
+    if (size > QEL_RNG_FRAME_MAX) return false;
     return QEL_RNGApplyFrame(ops, static_cast<DWORD>(size), pixels, pitch) == 0;
 }
 
@@ -171,19 +171,19 @@ bool KIT_BuildRNGMovie(const std::vector<KITBYTES>& pictures, const std::vector<
     std::vector<KITBYTES> frames;
     for (size_t k = 0; k < pictures.size(); k++)
     {
-        if (pictures[k].size() != KIT_RNG_PIXELS)
+        if (pictures[k].size() != QEL_RNG_PIXELS)
         {
             *error = "picture " + std::to_string(k) + " has " + std::to_string(pictures[k].size()) +
-                     " bytes, not " + std::to_string(KIT_RNG_PIXELS);
+                     " bytes, not " + std::to_string(QEL_RNG_PIXELS);
             return false;
         }
         const bool fKey = k == 0 || std::find(keyFrames.begin(), keyFrames.end(), k) != keyFrames.end();
         const KITBYTES ops = KIT_EncodeRNGFrame(fKey ? nullptr : pictures[k - 1].data(), pictures[k].data());
         KITBYTES packed = KIT_EncodeYJ2(ops);
-        if (ops.size() > KIT_RNG_FRAME_MAX || packed.empty() || packed.size() > KIT_RNG_FRAME_MAX)
+        if (ops.size() > QEL_RNG_FRAME_MAX || packed.empty() || packed.size() > QEL_RNG_FRAME_MAX)
         {
             *error = "frame " + std::to_string(k) + " compresses to " + std::to_string(packed.size()) +
-                     " bytes, more than the player reads (" + std::to_string(KIT_RNG_FRAME_MAX) + ")";
+                     " bytes, more than the player reads (" + std::to_string(QEL_RNG_FRAME_MAX) + ")";
             return false;
         }
         frames.push_back(std::move(packed));
@@ -228,11 +228,11 @@ bool KIT_DecodeRNGMovie(const KITBYTES& movie, std::vector<KITBYTES>* pictures, 
         *error = "cannot open the movie in memory";
         return false;
     }
-    KITBYTES screen(KIT_RNG_PIXELS, 0);
+    KITBYTES screen(QEL_RNG_PIXELS, 0);
     for (size_t k = 0; k < frames.size(); k++)
     {
         const std::string where = "frame " + std::to_string(k) + ": ";
-        const INT r = QEL_RNGDecodeFrame(0, static_cast<UINT>(k), fp.get(), screen.data(), KIT_RNG_WIDTH);
+        const INT r = QEL_RNGDecodeFrame(0, static_cast<UINT>(k), fp.get(), screen.data(), QEL_RNG_WIDTH);
         if (r == 0)
         {
             pictures->push_back(screen);
@@ -242,9 +242,9 @@ bool KIT_DecodeRNGMovie(const KITBYTES& movie, std::vector<KITBYTES>* pictures, 
             *error = where + "the operations end without an end mark";
         else if (r == -2)
             *error = where + "does not decompress";
-        else if (frames[k].empty() || frames[k].size() > KIT_RNG_FRAME_MAX)
+        else if (frames[k].empty() || frames[k].size() > QEL_RNG_FRAME_MAX)
             *error = where + "compressed length " + std::to_string(frames[k].size()) + " is outside 1.." +
-                     std::to_string(KIT_RNG_FRAME_MAX);
+                     std::to_string(QEL_RNG_FRAME_MAX);
         else
             *error = where + "cannot be read";
         return false;

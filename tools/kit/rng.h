@@ -1,32 +1,11 @@
-// RNG movies: each "rng.mkf" chunk is a nested archive of YJ_2-compressed frames, each frame a
-// stream of pair operations that changes the previous picture into the next one.
+// Writing RNG movies (the frame format and its decoder are in movie/rngframe.h).
 #pragma once
 
+#include "movie/rngframe.h"
 #include "tools/kit/kitfile.h"
 
 #include <string>
 #include <vector>
-
-constexpr int KIT_RNG_WIDTH = 320;
-constexpr int KIT_RNG_HEIGHT = 200;
-constexpr size_t KIT_RNG_PIXELS = KIT_RNG_WIDTH * KIT_RNG_HEIGHT;
-constexpr size_t KIT_RNG_FRAME_MAX = 65000; // compressed and decompressed frame limit
-
-// Frame operations (pairs = two pixels).
-enum
-{
-    kRNGOpEnd = 0x00,
-    kRNGOpSkip1 = 0x02,  // skip 1 pair
-    kRNGOpSkip8 = 0x03,  // n: skip n + 1 pairs
-    kRNGOpSkip16 = 0x04, // n16: skip n + 1 pairs
-    kRNGOpCopy1 = 0x06,  // 0x06-0x0A: copy 1-5 pairs
-    kRNGOpCopy8 = 0x0B,  // n: copy n + 1 pairs
-    kRNGOpCopy16 = 0x0C, // n16: copy n + 1 pairs
-    kRNGOpFill2 = 0x0D,  // 0x0D-0x10 a b: the pair 2-5 times
-    kRNGOpFill8 = 0x11,  // n a b: the pair n + 1 times
-    kRNGOpFill16 = 0x12, // n16 a b: the pair n + 1 times
-    kRNGOpEndAlt = 0x13
-};
 
 // The operation stream that turns `prev` into `next` (both 64000 bytes, row-major). With a null
 // `prev` every pixel is written (a key frame). Picks the shorter of the delta and the key frame.

@@ -1,7 +1,7 @@
 #include "tools/kit/text.h"
 
 #include "data/bytes.h"
-#include "text/text.h"
+#include "text/words.h"
 
 #include <cerrno>
 #include <iconv.h>
