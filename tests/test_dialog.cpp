@@ -313,6 +313,45 @@ TEST_F(Dialog, BrokenIconSetDrawsNoIcon)
     EXPECT_EQ(Cell(44 + 16, 26), kBack);
 }
 
+TEST_F(Dialog, IconSetThatFillsTheFieldDrawsItsIcon)
+{
+    // Sets of 280 and 282 bytes whose last table entry points at the set's end (an empty frame,
+    // as the writers make it); frame 0 is 16 x 16 of colour 0x2A, rows as literal runs.
+    for (const int nSplitRows : {0, 2})
+    {
+        KITBYTES set;
+        const WORD wEnd = static_cast<WORD>((4 + 4 + 16 * 17 + nSplitRows) / 2);
+        QEL_PutLE16(set, 2);
+        QEL_PutLE16(set, wEnd);
+        QEL_PutLE16(set, 16);
+        QEL_PutLE16(set, 16);
+        for (int row = 0; row < 16; row++)
+        {
+            const std::vector<int> runs = row < nSplitRows ? std::vector<int>{8, 8} : std::vector<int>{16};
+            for (int n : runs)
+            {
+                set.push_back(static_cast<BYTE>(n));
+                set.insert(set.end(), n, 0x2A);
+            }
+        }
+        ASSERT_EQ(set.size(), 2u * wEnd);
+        memset(g_TextLib.bufDialogIcons, 0, sizeof(g_TextLib.bufDialogIcons));
+        memcpy(g_TextLib.bufDialogIcons, set.data(), set.size());
+        SDL_FillRect(gpScreen, nullptr, kBack);
+        QEL_StartDialog(kDialogUpper, 0, 0, FALSE);
+        ASSERT_EQ(Play(
+                      []
+                      {
+                          QEL_ShowDialogText("AB");
+                          QEL_DialogWaitForKey();
+                      },
+                      {300}),
+                  kGameFlowReturned);
+        EXPECT_EQ(Px(44 + 16 + 5, 26 + 5), 0x2A) << set.size() << " bytes";
+        QEL_ClearDialog(FALSE);
+    }
+}
+
 TEST_F(Dialog, CentreWindowShowsABoxUntilAKey)
 {
     const std::vector<BYTE> empty = Screen();

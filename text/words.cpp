@@ -83,7 +83,7 @@ INT QEL_LoadText(FILE* fpWord, FILE* fpMsg, FILE* fpSSS, FILE* fpDATA)
 
     QEL_SetDialogDefaults();
     memset(t.bufDialogIcons, 0, sizeof(t.bufDialogIcons));
-    QEL_MKFReadChunk(t.bufDialogIcons, sizeof(t.bufDialogIcons), 12, fpDATA);
+    QEL_MKFReadChunk(t.bufDialogIcons, QEL_DIALOG_ICONS_SIZE, 12, fpDATA);
     return 0;
 }
 

@@ -8,7 +8,7 @@ constexpr int QEL_WORD_LENGTH = 10;         // bytes of one word record
 constexpr int QEL_MSG_MAX = 254;            // longest message handed out; longer ones are cut
 constexpr WORD QEL_ADDITIONAL_WORD = 10000; // first built-in word number
 constexpr int QEL_NUM_ADDITIONAL_WORDS = 6;
-constexpr int QEL_DIALOG_ICONS_SIZE = 282;
+constexpr int QEL_DIALOG_ICONS_SIZE = 282; // largest dialog icon set read
 
 // TRUE when the data set's texts are Big5, FALSE for GB2312 (the fonts read the mark).
 extern BOOL fIsBig5;
@@ -42,7 +42,9 @@ typedef struct tagTEXTLIB
     BOOL fUserSkip;
     BOOL fPlayingRNG;
 
-    BYTE bufDialogIcons[QEL_DIALOG_ICONS_SIZE];
+    // The icon set as read (at most QEL_DIALOG_ICONS_SIZE bytes) and the zero padding that makes
+    // a final table entry at the set's end an empty frame, as for every other sprite set.
+    BYTE bufDialogIcons[QEL_DIALOG_ICONS_SIZE + QEL_SPRITE_PADDING];
 
     // Bytes held by lpWordBuf and lpMsgBuf; every lookup stays inside them.
     DWORD dwWordBufSize;
