@@ -9,6 +9,24 @@
 #include <string>
 #include <vector>
 
+bool CMD_ParseRect(const std::string& text, SDL_Rect* lpRect)
+{
+    long v[4];
+    const char* p = text.c_str();
+    for (int i = 0; i < 4; i++)
+    {
+        char* end = nullptr;
+        v[i] = strtol(p, &end, 10);
+        if (end == p || *end != (i < 3 ? ',' : '\0')) return false;
+        p = end + 1;
+    }
+    if (v[0] < -32768 || v[0] > 32767 || v[1] < -32768 || v[1] > 32767) return false;
+    if (v[2] < 1 || v[2] > 4096 || v[3] < 1 || v[3] > 4096) return false;
+    *lpRect = {static_cast<Sint16>(v[0]), static_cast<Sint16>(v[1]), static_cast<Uint16>(v[2]),
+               static_cast<Uint16>(v[3])};
+    return true;
+}
+
 namespace
 {
 struct MAPFREE
@@ -65,25 +83,6 @@ MAPPTR CMD_LoadMap(const std::string& dir, INT iMap, std::string* error)
                      " does not expand to a full tile table, or its tile set in gop.mkf is empty or invalid";
     }
     return map;
-}
-
-// "X,Y,W,H" with X and Y signed 16-bit and W and H 1 to 4096.
-bool CMD_ParseRect(const std::string& text, SDL_Rect* lpRect)
-{
-    long v[4];
-    const char* p = text.c_str();
-    for (int i = 0; i < 4; i++)
-    {
-        char* end = nullptr;
-        v[i] = strtol(p, &end, 10);
-        if (end == p || *end != (i < 3 ? ',' : '\0')) return false;
-        p = end + 1;
-    }
-    if (v[0] < -32768 || v[0] > 32767 || v[1] < -32768 || v[1] > 32767) return false;
-    if (v[2] < 1 || v[2] > 4096 || v[3] < 1 || v[3] > 4096) return false;
-    *lpRect = {static_cast<Sint16>(v[0]), static_cast<Sint16>(v[1]), static_cast<Uint16>(v[2]),
-               static_cast<Uint16>(v[3])};
-    return true;
 }
 
 SURFACEPTR CMD_DrawLayers(LPCQELMAP lpMap, int iLayers, SDL_Rect rect, BYTE bFill)

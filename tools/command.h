@@ -12,6 +12,8 @@
 //   - an existing output file is replaced only with --force, except a rendered preview.
 #pragma once
 
+#include "common.h"
+
 #include <string>
 #include <vector>
 
@@ -95,6 +97,9 @@ int CMD_Usage(const KITCALL& call, const std::string& message);
 // Whether the command may write path: a folder is refused, an existing file needs --force.
 // For outputs a command names itself (files inside an output folder).
 bool CMD_CanWrite(const KITCALL& call, const std::string& path, std::string* error);
+
+// "X,Y,W,H" in map pixels: X and Y signed 16-bit, W and H 1 to 4096.
+bool CMD_ParseRect(const std::string& text, SDL_Rect* lpRect);
 
 // "holtra-data NAME ARGS" as the usage line shows it.
 std::string CMD_Synopsis(const KITCOMMAND& command);
