@@ -1,0 +1,123 @@
+// The exploration frame on the demo's busiest scene (the village with its people, houses and
+// well): composing the scene, presenting it at two window sizes, and the two map layers alone as
+// the reference every frame contains, with the medians' ratios and the share of the 100 ms frame
+// budget printed at the end.
+#include "core/main.h"
+#include "data/global.h"
+#include "data/res.h"
+#include "scene/scene.h"
+#include "video/video.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+
+namespace
+{
+const int kSizes[][2] = {{640, 400}, {1920, 1200}};
+
+// A new game in the village, its party of three placed on the path below the houses.
+void BENCH_EnterVillage()
+{
+    QEL_InitGameData(0);
+    GLOBALVARS& gv = *gpGlobals;
+    gv.wNumScene = 1;
+    gv.wMaxPartyMemberIndex = 2;
+    for (WORD i = 0; i < 3; i++) gv.rgParty[i].wPlayerRole = i;
+    QEL_SetLoadFlags(kLoadScene | kLoadPlayerSprite);
+    QEL_LoadResources();
+    gv.viewport = QEL_XY(320 - 160, 400 - 112);
+    for (int i = 0; i < MAX_PARTY_ENTRIES; i++) gv.rgTrail[i] = {static_cast<WORD>(320 + 16 * i), static_cast<WORD>(400 - 8 * i), kDirEast};
+    gv.fGameStart = gv.fEnteringScene = gv.fNeedToFadeIn = FALSE;
+    QEL_UpdatePartyGestures(TRUE);
+}
+} // namespace
+
+static void BENCH_Compose(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        QEL_MakeScene();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BENCH_Compose)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+static void BENCH_MapLayers(benchmark::State& state)
+{
+    SDL_Rect rect = {QEL_X(gpGlobals->viewport), QEL_Y(gpGlobals->viewport), 320, 200};
+    for (auto _ : state)
+    {
+        QEL_MapBlitToSurface(QEL_GetCurrentMap(), gpScreen, &rect, 0);
+        QEL_MapBlitToSurface(QEL_GetCurrentMap(), gpScreen, &rect, 1);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BENCH_MapLayers)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+static void BENCH_Present(benchmark::State& state)
+{
+    const int w = kSizes[state.range(0)][0], h = kSizes[state.range(0)][1];
+    VIDEO_Resize(w, h);
+    QEL_MakeScene();
+    for (auto _ : state) VIDEO_UpdateScreen(nullptr);
+}
+BENCHMARK(BENCH_Present)->ArgName("size")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+namespace
+{
+// Collects the medians per run name for the ratio table.
+class MEDIANREPORTER : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> m_median;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                m_median[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
+                    r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Median(const std::string& name) const
+    {
+        const auto it = m_median.find(name);
+        return it == m_median.end() ? 0.0 : it->second;
+    }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (chdir(HOLTRA_BINARY_DIR "/demo-data") != 0)
+    {
+        fprintf(stderr, "bench_frame: build the demo data set first (demo-data)\n");
+        return 1;
+    }
+    QEL_Startup({640, 400, FALSE, FALSE});
+    BENCH_EnterVillage();
+
+    benchmark::Initialize(&argc, argv);
+    MEDIANREPORTER reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    QEL_Shutdown();
+
+    // Times in microseconds; the frame is composition plus presentation.
+    const double compose = reporter.Median("BENCH_Compose"), layers = reporter.Median("BENCH_MapLayers");
+    if (compose <= 0 || layers <= 0) return 0;
+    printf("\n%-10s %12s %12s %14s %16s\n", "window", "frame us", "present us", "frame/layers", "% of 100 ms");
+    for (int s = 0; s < 2; s++)
+    {
+        const double present = reporter.Median("BENCH_Present/size:" + std::to_string(s));
+        if (present <= 0) continue;
+        const double frame = compose + present;
+        printf("%4dx%-5d %12.1f %12.1f %14.2f %16.3f\n", kSizes[s][0], kSizes[s][1], frame, present,
+               frame / layers, frame / 1000.0);
+    }
+    printf("composition %.1f us = %.2f x the two map layers\n", compose, compose / layers);
+    return 0;
+}
