@@ -56,6 +56,18 @@ protected:
             for (int x = 0; x < 320; x++) v.push_back(Px(x, y));
         return v;
     }
+    // One upper dialog line and the wait for a key, which draws the end-of-page icon 0.
+    static GAMEFLOWRESULT ShowIconPage()
+    {
+        QEL_StartDialog(kDialogUpper, 0, 0, FALSE);
+        return Play(
+            []
+            {
+                QEL_ShowDialogText("AB");
+                QEL_DialogWaitForKey();
+            },
+            {300});
+    }
     // Runs fn with a Return press at each of the given delays from now.
     static GAMEFLOWRESULT Play(const std::function<void()>& fn, const std::vector<Uint32>& presses = {})
     {
@@ -301,15 +313,7 @@ TEST_F(Dialog, BrokenIconSetDrawsNoIcon)
     memset(g_TextLib.bufDialogIcons, 0, sizeof(g_TextLib.bufDialogIcons));
     const BYTE broken[] = {2, 0, 7, 7, 7, 7, 0x85};
     memcpy(g_TextLib.bufDialogIcons, broken, sizeof(broken));
-    QEL_StartDialog(kDialogUpper, 0, 0, FALSE);
-    ASSERT_EQ(Play(
-                  []
-                  {
-                      QEL_ShowDialogText("AB");
-                      QEL_DialogWaitForKey();
-                  },
-                  {300}),
-              kGameFlowReturned);
+    ASSERT_EQ(ShowIconPage(), kGameFlowReturned);
     EXPECT_EQ(Cell(44 + 16, 26), kBack);
 }
 
@@ -338,15 +342,7 @@ TEST_F(Dialog, IconSetThatFillsTheFieldDrawsItsIcon)
         memset(g_TextLib.bufDialogIcons, 0, sizeof(g_TextLib.bufDialogIcons));
         memcpy(g_TextLib.bufDialogIcons, set.data(), set.size());
         SDL_FillRect(gpScreen, nullptr, kBack);
-        QEL_StartDialog(kDialogUpper, 0, 0, FALSE);
-        ASSERT_EQ(Play(
-                      []
-                      {
-                          QEL_ShowDialogText("AB");
-                          QEL_DialogWaitForKey();
-                      },
-                      {300}),
-                  kGameFlowReturned);
+        ASSERT_EQ(ShowIconPage(), kGameFlowReturned);
         EXPECT_EQ(Px(44 + 16 + 5, 26 + 5), 0x2A) << set.size() << " bytes";
         QEL_ClearDialog(FALSE);
     }

@@ -156,6 +156,23 @@ TEST_F(Text, MessagesStayInsideTheMessageFile)
     EXPECT_EQ(Msg(0xFFFF), std::nullopt);
 }
 
+TEST_F(Text, LongMessagesAreCutAtACharacterBoundary)
+{
+    // Double-byte characters after an odd number of single bytes: the 254th byte would be a
+    // lead byte, so the cut falls before it.
+    const std::string gb = "\xD2\xBB";
+    std::string odd = "a";
+    while (odd.size() < 300) odd += gb;
+    std::string even;
+    while (even.size() < 300) even += gb;
+    ASSERT_EQ(Load({"", odd + even, Offsets({0, static_cast<DWORD>(odd.size()),
+                                            static_cast<DWORD>(odd.size() + even.size())}),
+                    {}}),
+              0);
+    EXPECT_EQ(Msg(0), odd.substr(0, 253));
+    EXPECT_EQ(Msg(1), even.substr(0, 254));
+}
+
 TEST_F(Text, OffsetTableShapes)
 {
     struct

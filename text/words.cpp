@@ -145,7 +145,19 @@ LPCSTR QEL_GetMsg(WORD wNumMsg)
     if (t.lpMsgBuf == nullptr ||
         !QEL_MsgSpan(t.lpMsgOffset, t.nMsgs, t.dwMsgBufSize, wNumMsg, &dwOffset, &dwSize))
         return nullptr;
-    if (dwSize > static_cast<DWORD>(QEL_MSG_MAX)) dwSize = QEL_MSG_MAX;
+    if (dwSize > static_cast<DWORD>(QEL_MSG_MAX))
+    {
+        // Cut at a character boundary: a byte from 0x80 leads a two-byte character, and half of
+        // one would be drawn as a different character.
+        const LPCBYTE p = t.lpMsgBuf + dwOffset;
+        DWORD dwCut = 0;
+        for (DWORD dwStep; dwCut < dwSize; dwCut += dwStep)
+        {
+            dwStep = (p[dwCut] & 0x80) ? 2 : 1;
+            if (dwCut + dwStep > static_cast<DWORD>(QEL_MSG_MAX)) break;
+        }
+        dwSize = dwCut;
+    }
     memcpy(s_szMsg, t.lpMsgBuf + dwOffset, dwSize);
     s_szMsg[dwSize] = '\0';
     return s_szMsg;
