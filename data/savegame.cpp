@@ -12,14 +12,15 @@
 
 INT QEL_ReadSavedGame(LPCSTR szFileName, LPSAVEDGAME lpSave)
 {
+    memset(lpSave, 0, sizeof(SAVEDGAME));
     FILE* fp = fopen(szFileName, "rb");
     if (fp == nullptr) return -1;
+    // What the file lacks reads as zero; bytes past the record are not read.
     const size_t n = fread(lpSave, 1, sizeof(SAVEDGAME), fp);
-    // One byte more than a slot is a file of another size.
     BYTE extra;
     const bool fLonger = fread(&extra, 1, 1, fp) == 1;
     fclose(fp);
-    return (n == sizeof(SAVEDGAME) && !fLonger) ? 0 : -2;
+    return (n == sizeof(SAVEDGAME) && !fLonger) ? 0 : 1;
 }
 
 LPCSTR QEL_CheckSavedGame(const SAVEDGAME* s)
@@ -111,7 +112,7 @@ void QEL_SaveGame(LPCSTR szFileName, WORD wSavedTimes)
 INT QEL_LoadGame(LPCSTR szFileName)
 {
     std::unique_ptr<SAVEDGAME> s(new SAVEDGAME{});
-    if (QEL_ReadSavedGame(szFileName, s.get()) != 0 || QEL_CheckSavedGame(s.get()) != nullptr) return -1;
+    if (QEL_ReadSavedGame(szFileName, s.get()) < 0 || QEL_CheckSavedGame(s.get()) != nullptr) return -1;
 
     GLOBALVARS& gv = *gpGlobals;
     gv.viewport = QEL_XY(s->wViewportX, s->wViewportY);

@@ -51,7 +51,7 @@ constexpr WORD NIGHT_PALETTE_OFFSET = 0x180;
 void QEL_SaveGame(LPCSTR szFileName, WORD wSavedTimes);
 
 // Restores a game from a slot file. 0 on success; -1, with nothing changed, when the file
-// cannot be opened or is not a sound slot (wrong size, counts or indices out of range).
+// cannot be opened or is not a sound slot (counts or indices out of range).
 INT QEL_LoadGame(LPCSTR szFileName);
 
 constexpr int NUM_SAVE_SLOTS = 5;
@@ -60,7 +60,9 @@ constexpr int NUM_SAVE_SLOTS = 5;
 // the slot files "./1.rpg" to "./5.rpg"; a slot that cannot be read counts as 0.
 WORD QEL_NextSavedTimes();
 
-// Reads a slot file whole: 0, -1 when it cannot be opened, -2 when its size is not a slot's.
+// Reads a slot file as the game loads it: a shorter file leaves the rest of the record zero, a
+// longer one gives its first 190064 bytes. 0 for a file of a slot's size, 1 for one of another
+// size (read all the same), -1 when it cannot be opened.
 INT QEL_ReadSavedGame(LPCSTR szFileName, LPSAVEDGAME lpSave);
 
 // NULL when the slot's counts and indices are all usable, else a short reason.

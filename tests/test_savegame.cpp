@@ -205,9 +205,6 @@ TEST_F(SaveGame, UnsoundSlotsAreRefusedWithoutChanges)
     };
     const Case cases[] = {
         {"empty", ""},
-        {"truncated", good.substr(0, good.size() - 1)},
-        {"header only", good.substr(0, 40)},
-        {"oversized", good + '\0'},
         {"party index 3", withWord(6, 3)},
         {"too many followers", withWord(32, 3)},
         {"member role 6", withWord(offsetof(SAVEDGAME, rgParty) + 2 * sizeof(PARTY), 6)},
@@ -231,6 +228,32 @@ TEST_F(SaveGame, UnsoundSlotsAreRefusedWithoutChanges)
     Write(withWord(inv + 250 * sizeof(INVENTORY), 0xFFFF));
     EXPECT_EQ(QEL_LoadGame(m_strSlot.c_str()), 0);
     EXPECT_EQ(QEL_LoadGame((m_strDir + "/missing.rpg").c_str()), -1);
+}
+
+TEST_F(SaveGame, ShortAndLongSlotsReadAsTheRecord)
+{
+    FillState();
+    QEL_SaveGame(m_strSlot.c_str(), 1);
+    const std::string good = Bytes();
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        DWORD dwCash; // cash sits at bytes 40-43
+    } cases[] = {
+        {"one byte short", good.substr(0, good.size() - 1), gpGlobals->dwCash},
+        {"header only: the rest reads as zero", good.substr(0, 40), 0},
+        {"one byte more: the record is read", good + '\x7F', gpGlobals->dwCash},
+    };
+    for (const Case& c : cases)
+    {
+        Write(c.bytes);
+        gpGlobals->dwCash = 42;
+        gpGlobals->wNumScene = 5;
+        ASSERT_EQ(QEL_LoadGame(m_strSlot.c_str()), 0) << c.name;
+        EXPECT_EQ(gpGlobals->wNumScene, QEL_GetLE16(reinterpret_cast<LPCBYTE>(&good[8]))) << c.name;
+        EXPECT_EQ(gpGlobals->dwCash, c.dwCash) << c.name;
+    }
 }
 
 TEST_F(SaveGame, FailedWriteKeepsTheOldSave)
