@@ -21,9 +21,8 @@ LPQELMAP QEL_LoadMap(INT iMapNum, FILE* fpMapMKF, FILE* fpGopMKF)
 
     LPQELMAP lpMap = static_cast<LPQELMAP>(calloc(1, sizeof(QELMAP)));
     if (lpMap == nullptr) return nullptr;
-    // A shorter table would leave cells nobody wrote; only the exact size is a map.
-    if (DecodeYJ2Bounded(packed.get(), static_cast<DWORD>(iPacked), lpMap->Tiles, QEL_MAP_BYTES) !=
-        QEL_MAP_BYTES)
+    // The record starts zeroed, so cells past a table that decodes short are empty ground.
+    if (DecodeYJ2Bounded(packed.get(), static_cast<DWORD>(iPacked), lpMap->Tiles, QEL_MAP_BYTES) < 0)
     {
         free(lpMap);
         return nullptr;

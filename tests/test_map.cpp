@@ -94,7 +94,7 @@ BYTE Pixel(SDL_Surface* s, int x, int y)
 }
 } // namespace
 
-TEST(Map, LoadRefusesAnythingButAFullTableWithAValidTileSet)
+TEST(Map, LoadRefusesBadChunksAndZeroFillsAShortTable)
 {
     const KITBYTES table = KIT_MapToBytes(FilledMap());
     const KITBYTES good = KIT_EncodeYJ2(table), set = TileSet();
@@ -118,7 +118,6 @@ TEST(Map, LoadRefusesAnythingButAFullTableWithAValidTileSet)
         {"map = gop.mkf count", 1, {good, good}, {set}},
         {"empty map chunk", 1, {good, {}}, {set, set}},
         {"raw table, not compressed", 1, {good, table}, {set, set}},
-        {"table 4 bytes short", 1, {good, shortTable}, {set, set}},
         {"table 1 byte long", 1, {good, KIT_EncodeYJ2(longTable)}, {set, set}},
         {"corrupt stream", 1, {good, corrupt}, {set, set}},
         {"empty tile set", 1, {good, good}, {set, {}}},
@@ -136,6 +135,14 @@ TEST(Map, LoadRefusesAnythingButAFullTableWithAValidTileSet)
     EXPECT_EQ(memcmp(m->Tiles, table.data(), table.size()), 0);
     EXPECT_EQ(QEL_LoadMap(1, nullptr, nullptr), nullptr);
     QEL_FreeMap(nullptr);
+
+    // A table that decodes short loads with the rest of the cells zero.
+    const FILEPTR map = ArchiveFile({good, shortTable}), gop = ArchiveFile({set, set});
+    const MAPPTR shorter(QEL_LoadMap(1, map.get(), gop.get()));
+    ASSERT_NE(shorter, nullptr);
+    EXPECT_EQ(memcmp(shorter->Tiles, table.data(), table.size() - 4), 0);
+    const LPCBYTE tail = reinterpret_cast<LPCBYTE>(shorter->Tiles) + table.size() - 4;
+    EXPECT_EQ(QEL_GetLE32(tail), 0u);
 }
 
 TEST(Map, CellQueriesDecodeTheWordAndTreatOutsideAsBlocked)

@@ -66,9 +66,9 @@ protected:
             KIT_EncodeYJ2(SpriteSet(3)), HugeHeader(KIT_EncodeYJ2(SpriteSet(1)))};
         std::string error;
         ASSERT_TRUE(KIT_WriteFile(m_strDir + "/mgo.mkf", KIT_BuildMKF(mgo), &error)) << error;
-        // Map 3 is a short tile table: its scene cannot be shown.
+        // Map 3 decodes past the 65536-byte tile table: its scene cannot be shown.
         ASSERT_TRUE(KIT_WriteFile(m_strDir + "/map.mkf",
-                                  KIT_BuildMKF({{0}, MapChunk(1), MapChunk(2), KIT_EncodeYJ2(KITBYTES(100))}),
+                                  KIT_BuildMKF({{0}, MapChunk(1), MapChunk(2), KIT_EncodeYJ2(KITBYTES(QEL_MAP_BYTES + 1))}),
                                   &error));
         ASSERT_TRUE(KIT_WriteFile(m_strDir + "/gop.mkf",
                                   KIT_BuildMKF({{0}, SpriteSet(3), SpriteSet(3), SpriteSet(3)}), &error));
@@ -231,7 +231,7 @@ TEST_F(ResTest, WithoutACacheEverythingIsIgnored)
 
 TEST_F(ResTest, SceneThatCannotBeShownIsFatal)
 {
-    // Map 3 is a short table, scene 0 and scene 301 do not exist, map 0 never does.
+    // Map 3 does not decode, scene 0 and scene 301 do not exist, map 0 never does.
     EXPECT_EXIT(LoadScene(3), testing::ExitedWithCode(255),
                 "QEL_LoadResources\\(\\): Fail to load map #3 \\(scene #3\\) !");
     EXPECT_EXIT(LoadScene(0), testing::ExitedWithCode(255), "Fail to load map #0 \\(scene #0\\)");
