@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <ctime>
+#include <sys/stat.h>
 
 static INT glSeed = 0;
 
@@ -118,6 +119,13 @@ void* UTIL_calloc(size_t n, size_t size)
 FILE* UTIL_OpenRequiredFile(LPCSTR lpszFileName)
 {
     FILE* fp = fopen(va("%s%s", "./", lpszFileName), "rb");
+    // A folder opens for reading on some systems and would read as an empty file.
+    struct stat st;
+    if (fp != nullptr && (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)))
+    {
+        fclose(fp);
+        fp = nullptr;
+    }
     if (fp == nullptr) TerminateOnError("File not found: %s!\n", lpszFileName);
     return fp;
 }

@@ -77,16 +77,21 @@ protected:
     DEMOCOPY m_copy;
     void SetUp() override
     {
+        TEST_SKIP_WITHOUT_DEMO();
         ASSERT_TRUE(fs::exists(g_strDemo + "/sss.mkf")) << "the demo data set is not built";
         m_copy.strDir = TEST_MakeTempDir();
         fs::copy(g_strDemo, m_copy.strDir,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
-    void TearDown() override { TEST_RemoveTree(m_copy.strDir); }
+    void TearDown() override
+    {
+        if (!m_copy.strDir.empty()) TEST_RemoveTree(m_copy.strDir);
+    }
 };
 
 TEST(Check, DemoHasNoFindings)
 {
+    TEST_SKIP_WITHOUT_DEMO();
     const std::vector<KITFINDING> findings = KIT_CheckDataSet(g_strDemo);
     EXPECT_TRUE(findings.empty()) << Listing(findings);
 }
@@ -288,4 +293,11 @@ TEST_F(CheckTest, CommandPrintsFindingsAndFailsOnErrors)
     r = TEST_Run({program, "check", m_copy.strDir}, "");
     EXPECT_EQ(r.iStatus, 1);
     EXPECT_NE(r.strStdout.find("pat.mkf:0: palette of 700 bytes"), std::string::npos) << r.strStdout;
+
+    // A folder where a required file belongs is named as such; the engine stops on it.
+    fs::remove(m_copy.strDir + "/m.msg");
+    fs::create_directory(m_copy.strDir + "/m.msg");
+    r = TEST_Run({program, "check", m_copy.strDir}, "");
+    EXPECT_EQ(r.iStatus, 1);
+    EXPECT_NE(r.strStdout.find("m.msg: not a regular file"), std::string::npos) << r.strStdout;
 }

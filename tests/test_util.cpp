@@ -1,8 +1,11 @@
 #include "core/util.h"
 #include "core/util_seam.h"
 #include "core/platform.h"
+#include "tests/testutil.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -153,6 +156,15 @@ TEST(FatalDeathTest, MissingRequiredFileNamesIt)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(UTIL_OpenRequiredFile("no-such-archive.mkf"), ::testing::ExitedWithCode(255),
                 "FATAL ERROR: File not found: no-such-archive.mkf!");
+    // A folder in the file's place is no file either.
+    const std::string dir = TEST_MakeTempDir();
+    ASSERT_EQ(mkdir((dir + "/word.dat").c_str(), 0755), 0);
+    EXPECT_EXIT(
+        {
+            if (chdir(dir.c_str()) == 0) UTIL_OpenRequiredFile("word.dat");
+        },
+        ::testing::ExitedWithCode(255), "FATAL ERROR: File not found: word.dat!");
+    TEST_RemoveTree(dir);
 }
 
 TEST(ErrorBox, NeverWaitsWithoutADesktop)

@@ -229,6 +229,14 @@ std::string CHECK_Num(long long v)
     return std::to_string(v);
 }
 
+// What the engine finds where a required file is not a regular file: it stops either way.
+std::string CHECK_RequiredAbsent(const std::string& path)
+{
+    std::error_code ec;
+    return std::string(fs::exists(path, ec) ? "not a regular file" : "missing") +
+           " (the engine stops with \"File not found\")";
+}
+
 enum SCRIPTMODE
 {
     kModeTrigger = 0,
@@ -342,7 +350,7 @@ void CHECK::LoadArchive(const ARCHIVEINFO& info)
     if (!fs::is_regular_file(path, ec))
     {
         if (info.fRequired)
-            Error(name, -1, "missing (the engine stops with \"File not found\")");
+            Error(name, -1, CHECK_RequiredAbsent(path));
         else
             Warn(name, -1, "missing (the engine carries on without it)");
         return;
@@ -930,7 +938,7 @@ void CHECK::CheckText()
     std::string error;
     bool fBig5 = false;
     if (!fs::is_regular_file(wordPath))
-        Error("word.dat", -1, "missing (the engine stops with \"File not found\")");
+        Error("word.dat", -1, CHECK_RequiredAbsent(wordPath));
     else if (!KIT_ReadFile(wordPath, &words, &error))
         Error("word.dat", -1, error);
     else
@@ -956,7 +964,7 @@ void CHECK::CheckText()
     }
     if (!fs::is_regular_file(msgPath))
     {
-        Error("m.msg", -1, "missing (the engine stops with \"File not found\")");
+        Error("m.msg", -1, CHECK_RequiredAbsent(msgPath));
         return;
     }
     if (!fs::is_regular_file(wordPath)) return;
