@@ -67,9 +67,19 @@ function(holtra_test name)
     add_executable(${name} ${ARG_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/tests/test_main.cpp)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} holtra_engine_${ARG_VARIANT} GTest::gtest)
     target_compile_definitions(${name} PRIVATE HOLTRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-        HOLTRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+        HOLTRA_BINARY_DIR="${PROJECT_BINARY_DIR}" HOLTRA_DEMO_BUILT=$<BOOL:${HOLTRA_DEMO}>)
     # tests/test_main.cpp chooses the headless SDL drivers (and the sanitizer's unwinder).
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# holtra_test_uses_demo(NAME...): the tests read the demo data set, so it is built first; in a
+# build without it (HOLTRA_DEMO=OFF) those tests skip themselves (TEST_SKIP_WITHOUT_DEMO).
+function(holtra_test_uses_demo)
+    if(TARGET demo-data)
+        foreach(name IN LISTS ARGN)
+            add_dependencies(${name} demo-data)
+        endforeach()
+    endif()
 endfunction()
 
 # holtra_fuzz(NAME src... [LIBS l...]): a libFuzzer target; CTest runs it briefly on fuzz/corpus/NAME.

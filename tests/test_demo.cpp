@@ -29,6 +29,7 @@ static std::map<std::string, std::string> TreeContents(const std::string& dir)
 
 TEST(Demo, BuilderIsDeterministic)
 {
+    TEST_SKIP_WITHOUT_DEMO();
     const std::string a = TEST_MakeTempDir(), b = TEST_MakeTempDir();
     const std::string builder = TEST_Program("holtra-demo-build");
     for (const std::string& out : {a, b})
@@ -54,6 +55,7 @@ TEST(Demo, BuilderIsDeterministic)
 
 TEST(Demo, EveryArchiveOpensWithTheEngineLoaders)
 {
+    TEST_SKIP_WITHOUT_DEMO();
     struct ARCHIVECASE
     {
         const char* lpszName;
@@ -154,6 +156,7 @@ TEST(Demo, EveryArchiveOpensWithTheEngineLoaders)
 
 TEST(Demo, ProgramStartsUpInTheDemoFolder)
 {
+    TEST_SKIP_WITHOUT_DEMO();
     // A bounded run: a stage that waited for input would otherwise hang the test.
     const TESTRUN r = TEST_Run({"/usr/bin/timeout", "60", TEST_Program("holtra")}, g_strDemo);
     const std::string err = std::regex_replace(r.strStderr, std::regex("(^|\n)INFO:[^\n]*"), "");

@@ -27,6 +27,7 @@ protected:
 
     void SetUp() override
     {
+        TEST_SKIP_WITHOUT_DEMO();
         GAMEFLOW_Reset(1000);
         m_pSession = std::make_unique<TESTSESSION>(TESTSESSION_DEMO_DIR);
         ASSERT_TRUE(m_pSession->Started());

@@ -253,6 +253,7 @@ TEST(Map, TopLayerDrawsOnlyItsPicturesInDrawingOrder)
 // through the same code.
 TEST(Map, DemoMapsLoadAndTheToolDrawsAndListsThem)
 {
+    TEST_SKIP_WITHOUT_DEMO();
     const std::string dir = HOLTRA_BINARY_DIR "/demo-data";
     const FILEPTR map(fopen((dir + "/map.mkf").c_str(), "rb")), gop(fopen((dir + "/gop.mkf").c_str(), "rb"));
     ASSERT_TRUE(map && gop);

@@ -144,6 +144,7 @@ TEST_F(Music, ANumberBeyondTheArchiveIsSilence)
 
 TEST_F(Music, TheDemoSongsLoadAndSound)
 {
+    TEST_SKIP_WITHOUT_DEMO();
     const std::string demo = HOLTRA_BINARY_DIR "/demo-data/mus.mkf";
     if (!std::filesystem::exists(demo)) GTEST_SKIP() << "no demo data";
     std::filesystem::copy_file(demo, "mus.mkf");

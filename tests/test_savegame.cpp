@@ -334,6 +334,7 @@ TEST_F(SaveGame, ToolkitDumpAndBuild)
 // The new-game path loads "./N.rpg" from the game folder and falls back to a new game.
 TEST(SaveGameSlots, InitGameDataLoadsTheNamedSlot)
 {
+    TEST_SKIP_WITHOUT_DEMO();
     free(gpGlobals);
     gpGlobals = nullptr;
     const std::string dir = TEST_MakeTempDir();

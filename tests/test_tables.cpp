@@ -467,6 +467,7 @@ TEST(TablesCommand, DumpEditRebuild)
 // The demo data set, written by the toolkit, dumps and rebuilds to the same archives.
 TEST(TablesCommand, DemoDataSetRoundTrips)
 {
+    TEST_SKIP_WITHOUT_DEMO();
     const std::string demo = std::string(HOLTRA_BINARY_DIR) + "/demo-data";
     if (!fs::exists(demo + "/sss.mkf") || !fs::exists(demo + "/data.mkf"))
         GTEST_SKIP() << "no demo data set built";

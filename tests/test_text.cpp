@@ -234,6 +234,7 @@ TEST_F(Text, DialogDefaultsAndIcons)
 
 TEST_F(Text, DemoSetLoadsWholeThroughTheEngine)
 {
+    TEST_SKIP_WITHOUT_DEMO();
     const std::string demo = HOLTRA_BINARY_DIR "/demo-data/";
     FILE* fpWord = fopen((demo + "word.dat").c_str(), "rb");
     FILE* fpMsg = fopen((demo + "m.msg").c_str(), "rb");
@@ -252,6 +253,7 @@ TEST_F(Text, DemoSetLoadsWholeThroughTheEngine)
 
 TEST(TextStartUp, MissingTextFileIsFatalAfterAFullShutdown)
 {
+    TEST_SKIP_WITHOUT_DEMO();
     namespace fs = std::filesystem;
     for (const char* missing : {"m.msg", "word.dat"})
     {

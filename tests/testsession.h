@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/main.h"
+#include "tests/testutil.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

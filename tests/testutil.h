@@ -25,3 +25,7 @@ void TEST_WriteFile(const std::string& path, const std::string& bytes);
 
 // Path of a program built in this tree.
 std::string TEST_Program(const std::string& name);
+
+// A test that reads the demo data set skips itself in a build without it (HOLTRA_DEMO=OFF).
+#define TEST_SKIP_WITHOUT_DEMO()                                                                   \
+    if (!HOLTRA_DEMO_BUILT) GTEST_SKIP() << "built without the demo data set"
