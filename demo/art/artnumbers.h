@@ -56,7 +56,8 @@ constexpr int kMgoSparkle = 15;  // prop, nSpriteFrames 0: 4-frame glitter (sear
 constexpr int kMgoSign = 16;     // prop, 1 frame: wooden signpost
 constexpr int kMgoJar = 17;      // prop, 1 frame: clay jar
 constexpr int kMgoCampfire = 18; // prop, nSpriteFrames 0: 4-frame flame
-constexpr int kMgoLastEventSprite = 18;
+constexpr int kMgoDoor = 19;     // prop, nSpriteFrames 0: frame 0 closed, 1 open; stands on a house's door cell
+constexpr int kMgoLastEventSprite = 19;
 constexpr int kMgoTitle = 71;
 constexpr int kMgoCranes = 73;
 constexpr int kMgoEndingOverlay = 571;
@@ -171,17 +172,26 @@ struct ARTCELL
 namespace village
 {
 constexpr ARTCELL kStart{10, 30, 0};     // party start, on the main path
-constexpr ARTCELL kElder{7, 21, 1};      // in front of the elder's house door
-constexpr ARTCELL kMerchant{15, 22, 0};  // in front of the shop
+constexpr ARTCELL kElderDoor{7, 21, 1};  // in front of the elder's house door (the house stands on it)
+constexpr ARTCELL kElderHall{8, 21, 0};  // one step in through that door (blocked; scripted walks only)
+constexpr ARTCELL kShopDoor{15, 22, 0};  // in front of the shop's door
+constexpr ARTCELL kShopHall{15, 21, 1};
+constexpr ARTCELL kElder{8, 24, 1};      // by the crossroads below his house
+constexpr ARTCELL kMerchant{14, 22, 0};  // beside the shop's door
 constexpr ARTCELL kGirl{12, 33, 1};      // by the pond, wanders
-constexpr ARTCELL kBoy{8, 35, 0};        // plays on the meadow
+constexpr ARTCELL kBoy{8, 35, 0};        // plays on the meadow, running to and fro
+constexpr ARTCELL kBoyRun{5, 34, 1};
 constexpr ARTCELL kChest{4, 26, 1};      // beside the elder's house (chest object is a blocker)
-constexpr ARTCELL kSign{11, 40, 0};      // signpost at the south road
+constexpr ARTCELL kSign{8, 40, 0};      // signpost at the south road
 constexpr ARTCELL kJar{13, 20, 1};       // jar beside the shop, search spot
 constexpr ARTCELL kSparkle{17, 30, 0};   // glitter at the pond shore
 constexpr ARTCELL kGuard{9, 45, 1};      // guard by the south exit
 constexpr ARTCELL kExitSouth{10, 48, 0}; // touch here to go to the forest
 constexpr ARTCELL kArriveFromForest{10, 45, 0};
+constexpr ARTCELL kWallWest{12, 29, 0}; // garden wall north of the pond, a row of h = 0 cells
+constexpr ARTCELL kWallEast{15, 29, 0};
+constexpr ARTCELL kGateWest{9, 44, 0};  // posts of the gate over the south road
+constexpr ARTCELL kGateEast{11, 44, 0};
 } // namespace village
 
 // Places on the forest map.
@@ -195,6 +205,7 @@ constexpr ARTCELL kChest{15, 36, 1};    // chest in the clearing
 constexpr ARTCELL kCampfire{9, 38, 0};  // campfire in the clearing (blocker)
 constexpr ARTCELL kBossSpot{10, 44, 0}; // stone guardian's ruins, a touch trigger in front of them
 constexpr ARTCELL kSparkle{5, 28, 1};
+constexpr ARTCELL kSpring{16, 38, 0}; // on the shore of the spring pool
 } // namespace forest
 
 // ---- "rng.mkf" movies drawn here (DEMO_DrawMovie): frame counts.

@@ -16,7 +16,7 @@ struct ARTMAPS
 ARTMAPS DrawMaps();
 
 // Characters: walking sets (12 frames), battle sets (11 frames), faces.
-std::vector<ARTIMG> DrawWalking(int iSprite); // an "mgo.mkf" number of artnumbers.h (1-18)
+std::vector<ARTIMG> DrawWalking(int iSprite); // an "mgo.mkf" number of artnumbers.h (1-19)
 std::vector<ARTIMG> DrawBattler(int iChunk);  // an "f.mkf" number (0-10)
 ARTIMG DrawFace(int iFace);                   // an "rgm.mkf" number
 std::vector<ARTIMG> DrawEnemy(int iEnemy);    // an "abc.mkf" number

@@ -496,6 +496,30 @@ std::vector<ARTIMG> Campfire()
     }
     return out;
 }
+// A house door as the houses draw it in their south-west wall, for an object standing on the
+// cell in front of it: the sprite is centred on that cell, so the door lies in its right half,
+// 8 pixels right of and 4 above the cell's point (which is 6 rows above the sprite's bottom).
+std::vector<ARTIMG> Door()
+{
+    std::vector<ARTIMG> out;
+    // Sprite (x, y) of map point (cell x + dx, cell y + dy) on the wall line, z above the ground.
+    const auto at = [](double u, double z) { return ARTPT{14 + 8 + 16 * (u - 0.5), 37 - 4 + 8 * (u - 0.5) - z}; };
+    for (int open = 0; open < 2; open++)
+    {
+        ARTIMG img(28, 44);
+        FillPolygon(img, {at(0.2, 0), at(0.8, 0), at(0.8, 29), at(0.2, 29)}, C(kWood, 4));
+        if (!open)
+            FillPolygon(img, {at(0.28, 0), at(0.72, 0), at(0.72, 27), at(0.28, 27)}, C(kWood, 6));
+        else
+        {
+            // The dark hall, the leaf swung in against the left jamb.
+            FillPolygon(img, {at(0.28, 0), at(0.72, 0), at(0.72, 27), at(0.28, 27)}, C(kInk, 1));
+            FillPolygon(img, {at(0.28, 0), at(0.38, 0), at(0.38, 26), at(0.28, 27)}, C(kWood, 7));
+        }
+        out.push_back(img);
+    }
+    return out;
+}
 } // namespace
 
 std::vector<ARTIMG> DrawWalking(int iSprite)
@@ -516,6 +540,8 @@ std::vector<ARTIMG> DrawWalking(int iSprite)
             return {Jar()};
         case kMgoCampfire:
             return Campfire();
+        case kMgoDoor:
+            return Door();
         default:
             return WalkingPeople(LookOf(iSprite));
     }

@@ -470,6 +470,67 @@ void StampWell(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked, int rx, int
     SetBlocked(blocked, rx, ry);
 }
 
+// Puts a frontal picture (drawn in the screen plane) into the top layer standing on ground
+// line gy: every pixel has that base row, so the tiles cut from it cover whoever walks north
+// of the line and stay behind whoever walks south of it.
+void StampFrontal(ARTIMG& top, ARTIMG& base, const ARTIMG& img, int x0, int gy)
+{
+    const int y0 = gy + 1 - img.h;
+    for (int y = 0; y < img.h; y++)
+        for (int x = 0; x < img.w; x++)
+            if (img.Get(x, y) >= 0) top.Put(x0 + x, y0 + y, img.Get(x, y)), base.Put(x0 + x, y0 + y, gy);
+}
+
+// A wooden gate over a road: two red posts on cells (x0, gy) and (x1, gy), a beam and a small
+// tiled roof between them, high enough to walk under.
+void StampGate(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked, int x0, int x1, int gy)
+{
+    const int w = x1 - x0 + 40, h = 76, l = 20; // post centres at l and l + x1 - x0
+    ARTIMG img(w, h);
+    for (const int px : {l, l + x1 - x0})
+    {
+        FillRect(img, px - 4, 18, 8, h - 18, C(kRed, 7));
+        FillRect(img, px - 4, 18, 3, h - 18, C(kRed, 9));
+        FillRect(img, px - 6, h - 6, 12, 6, C(kStone, 8));
+        FillRect(img, px - 6, h - 6, 12, 2, C(kStone, 11));
+    }
+    // Two beams with a name board between them, then the roof.
+    FillRect(img, l - 12, 26, x1 - x0 + 24, 6, C(kRed, 6));
+    FillRect(img, l - 12, 26, x1 - x0 + 24, 2, C(kRed, 9));
+    FillRect(img, l - 8, 40, x1 - x0 + 16, 5, C(kRed, 6));
+    FillRect(img, w / 2 - 14, 31, 28, 10, C(kWood, 4));
+    FillRect(img, w / 2 - 12, 32, 24, 8, C(kGold, 10));
+    for (int k = 0; k < 3; k++) FillRect(img, w / 2 - 9 + 7 * k, 34, 4, 4, C(kInk, 3));
+    FillPolygon(img, {{2.0, 22}, {w - 2.0, 22}, {w - 12.0, 8}, {12.0, 8}}, C(kStone, 6));
+    for (int x = 6; x < w - 6; x += 4) DrawLine(img, x, 21, x + (x < w / 2 ? 3 : -3), 10, C(kStone, 4));
+    DrawLine(img, 10, 8, w - 10, 8, C(kStone, 10), 2.5);
+    DrawLine(img, 1, 22, w - 1, 22, C(kStone, 3), 2);
+    FillPolygon(img, {{10.0, 9}, {4.0, 2}, {14.0, 8}}, C(kStone, 9));
+    FillPolygon(img, {{w - 10.0, 9}, {w - 4.0, 2}, {w - 14.0, 8}}, C(kStone, 9));
+    Outline(img, C(kInk, 1));
+    StampFrontal(top, base, img, x0 - l, gy);
+    SetBlocked(blocked, x0, gy);
+    SetBlocked(blocked, x1, gy);
+}
+
+// A plastered garden wall with a tiled coping along ground line gy from x0 to x1; low enough
+// to show the heads of those behind it.
+void StampWall(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked, int x0, int x1, int gy)
+{
+    const int w = x1 - x0 + 24, h = 30;
+    ARTIMG img(w, h);
+    FillRect(img, 0, 8, w, h - 8, C(kCream, 11));
+    FillRect(img, 0, h - 5, w, 5, C(kStone, 7));
+    for (int x = 8; x < w - 4; x += 16) FillRect(img, x, 14, 6, 6, C(kCream, 8)); // lattice windows
+    for (int x = 8; x < w - 4; x += 16) DrawLine(img, x, 17, x + 6, 17, C(kStone, 5));
+    FillRect(img, 0, 2, w, 7, C(kStone, 6));
+    for (int x = 1; x < w; x += 3) DrawLine(img, x, 3, x, 8, C(kStone, 4));
+    DrawLine(img, 0, 2, w, 2, C(kStone, 10), 2);
+    Outline(img, C(kInk, 1));
+    StampFrontal(top, base, img, x0 - 12, gy);
+    for (int x = x0; x <= x1; x += 32) SetBlocked(blocked, x, gy);
+}
+
 // ---- the two maps.
 
 double Wobble(double v, int seed, double amp)
@@ -502,9 +563,9 @@ void VillageStamps(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked)
     // Back to front, so nearer objects are drawn over farther ones.
     StampTree(top, base, blocked, 160, 272, 1);
     StampTree(top, base, blocked, 384, 272, 0);
-    StampHouse(top, base, blocked, village::kElder.PixelX(), village::kElder.PixelY(), 4, 3, kClay, false);
-    StampHouse(top, base, blocked, village::kMerchant.PixelX(), village::kMerchant.PixelY(), 4, 3, kBlue,
-               true);
+    StampHouse(top, base, blocked, village::kElderDoor.PixelX(), village::kElderDoor.PixelY(), 4, 3, kClay,
+               false);
+    StampHouse(top, base, blocked, village::kShopDoor.PixelX(), village::kShopDoor.PixelY(), 4, 3, kBlue, true);
     StampWell(top, base, blocked, 288, 432);
     StampTree(top, base, blocked, 608, 400, 0);
     StampTree(top, base, blocked, 128, 464, 1);
@@ -515,6 +576,8 @@ void VillageStamps(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked)
     StampTree(top, base, blocked, 592, 640, 0);
     StampRock(top, base, blocked, 224, 720, 0);
     StampTree(top, base, blocked, 416, 744, 0);
+    StampWall(top, base, blocked, village::kWallWest.PixelX(), village::kWallEast.PixelX(), village::kWallWest.PixelY());
+    StampGate(top, base, blocked, village::kGateWest.PixelX(), village::kGateEast.PixelX(), village::kGateWest.PixelY());
 }
 
 int ForestTerrain(double X, double Y)
