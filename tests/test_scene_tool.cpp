@@ -27,6 +27,7 @@ KITPNG RenderScene(const std::string& dir, const std::vector<std::string>& extra
 
 TEST(SceneTool, TheWholeMapMatchesSingleScreensAndMarksTintTheTrueColours)
 {
+    TEST_SKIP_WITHOUT_DEMO();
     const std::string tmp = TEST_MakeTempDir();
     const KITPNG whole = RenderScene(tmp, {});
     ASSERT_TRUE(whole.fIndexed);
@@ -66,6 +67,7 @@ TEST(SceneTool, TheWholeMapMatchesSingleScreensAndMarksTintTheTrueColours)
 
 TEST(SceneTool, BadScenesAndArgumentsAreReported)
 {
+    TEST_SKIP_WITHOUT_DEMO();
     const std::string tool = TEST_Program("holtra-data"), tmp = TEST_MakeTempDir();
     // Status 2 for a wrong command line, 1 for data the command cannot use.
     const std::vector<std::pair<std::vector<std::string>, int>> rgBad = {

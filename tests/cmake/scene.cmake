@@ -1,4 +1,5 @@
 # The explored scene: composition, obstacles, gestures and walking rules.
 holtra_test(test_scene test_scene.cpp LIBS holtra_testutil holtra_kit)
 holtra_test(test_scene_tool test_scene_tool.cpp LIBS holtra_testutil holtra_kit)
-add_dependencies(test_scene_tool holtra-data demo-data)
+add_dependencies(test_scene_tool holtra-data)
+holtra_test_uses_demo(test_scene_tool)
