@@ -1,5 +1,6 @@
 #include "tests/testutil.h"
 #include "tools/kit/kitfile.h"
+#include "tools/kit/rle.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST_F(HoltraData, ErrorsNameTheFileAndFail)
         {{"extract", "bad.mkf", "out"}, "holtra-data: bad.mkf: chunk 1 lies outside the archive\n"},
         {{"pack", "nowhere", "x.mkf"}, "holtra-data: nowhere: no such folder\n"},
         {{"pack", "empty", "x.mkf"}, "holtra-data: empty: no chunk files (0.bin, 1.bin, ...)\n"},
-        {{"pack", "big", "x.mkf"}, "holtra-data: big/5000000.bin: chunk number too large\n"},
+        {{"pack", "big", "x.mkf"}, "holtra-data: big/5000000.bin: number too large\n"},
         {{"list"}, "holtra-data: ARCHIVE missing\nusage: holtra-data archive list ARCHIVE\n"},
     };
     for (const ERRCASE& c : cases)
@@ -99,6 +100,16 @@ TEST_F(HoltraData, MisuseIsNamedWithItsExitStatus)
     TEST_WriteFile(dir + "/a.mkf", std::string("\x08\0\0\0\x09\0\0\0x", 9));
     TEST_WriteFile(dir + "/t.json", "{}");
     TEST_WriteFile(dir + "/notes.txt", "hello, this is text");
+    // Pictures where sounds or palettes are expected: a sprite set and an RLE bitmap.
+    KITIMAGE dot;
+    dot.iWidth = dot.iHeight = 2;
+    dot.pixels = {1, 2, 3, 4};
+    const KITBYTES frame = KIT_EncodeRLE(dot);
+    std::string error;
+    ASSERT_TRUE(KIT_WriteFile(dir + "/pics.mkf", KIT_BuildMKF({KIT_BuildSpriteSet({frame, frame}), frame}), &error));
+    ASSERT_TRUE(KIT_WriteFile(dir + "/pal.mkf", KIT_BuildMKF({KITBYTES(700), KITBYTES(768)}), &error));
+    fs::create_directory(dir + "/frames");
+    TEST_WriteFile(dir + "/frames/0.png", "old frame");
     struct MISUSE
     {
         std::vector<std::string> args;
@@ -123,6 +134,18 @@ TEST_F(HoltraData, MisuseIsNamedWithItsExitStatus)
         {{"yj2", "encode", "new.bin", "a.mkf"}, 2, "IN and OUT seem swapped"},
         {{"pack", "chunks", "a.mkf"}, 1, "a.mkf: exists (--force replaces it)"},
         {{"extract", "a.mkf", "chunks"}, 1, "chunks: holds chunk files already (0.bin, ...); --force"},
+        {{"picture", "export", "missing.mkf:3", "x.png"}, 1, "missing.mkf: no such file"},
+        {{"wave", "info", "pics.mkf"}, 1, "no chunk is a WAVE file"},
+        {{"rix", "list", "pics.mkf"}, 1, "no chunk is a RIX song"},
+        {{"picture", "export", "--kind", "rle", "--palette", "pal.mkf:1", "pics.mkf:0", "x.png"}, 1,
+         "pics.mkf:0: a sprite set of 2 frames, not one RLE bitmap"},
+        {{"picture", "export", "--kind", "rle", "--palette", "pal.mkf", "pics.mkf:1", "x.png"}, 1,
+         "palette chunk holds 768 or 1536 bytes, not 700"},
+        {{"palette", "render", "pics.mkf:1", "pics.mkf:0", "x.png"}, 1, "palette chunk holds 768 or 1536 bytes"},
+        {{"picture", "export", "--kind", "sprite", "--palette", "pal.mkf:1", "pics.mkf:0", "x.png"}, 2,
+         "x.png: a sprite set is written as a folder of frames"},
+        {{"picture", "export", "--kind", "sprite", "--palette", "pal.mkf:1", "pics.mkf:0", "frames"}, 1,
+         "frames: holds frames already (0.png, ...); --force"},
     };
     for (const MISUSE& c : cases)
     {
@@ -135,6 +158,8 @@ TEST_F(HoltraData, MisuseIsNamedWithItsExitStatus)
     EXPECT_EQ(TEST_ReadFile(dir + "/chunks/0.bin"), "old");
     EXPECT_EQ(TEST_ReadFile(dir + "/a.mkf").size(), 9u);
     EXPECT_FALSE(fs::exists(dir + "/new.bin"));
+    EXPECT_FALSE(fs::exists(dir + "/x.png"));
+    EXPECT_EQ(TEST_ReadFile(dir + "/frames/0.png"), "old frame");
 
     // --force clears the stale chunk files and replaces the archive.
     TEST_WriteFile(dir + "/chunks/7.bin", "stale");

@@ -199,7 +199,7 @@ TEST_F(PICTUREDIR, CommandErrors)
         {{"export", "--kind", "rle", "bad.bin", "x.png"},
          "holtra-data: bad.bin: no palette; give one with --palette PAT.MKF[:N]\n"},
         {{"export", "--kind", "fbp", "--palette", "pat.mkf:4", "bad.bin", "x.png"},
-         "holtra-data: pat.mkf:4: no palette in this chunk\n"},
+         "holtra-data: pat.mkf:4: no such chunk\n"},
         {{"export", "--kind", "fbp", "--palette", "pat.mkf", "bad.bin", "x.png"},
          "holtra-data: bad.bin: an FBP picture has 64000 bytes, this has 5\n"},
         {{"export", "--kind", "fbp", "--yj2", "--palette", "pat.mkf", "bad.bin", "x.png"},

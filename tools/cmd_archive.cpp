@@ -11,49 +11,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// More chunks than any archive of the game holds; a stray huge file number is an error.
-constexpr unsigned long kMaxPackChunks = 1000000;
-
-// Parses "N.bin" with N a plain decimal number; false for any other name.
-bool CMD_ParseChunkFileName(const std::string& name, unsigned long* number)
-{
-    const size_t dot = name.size() >= 4 ? name.size() - 4 : std::string::npos;
-    if (dot == std::string::npos || dot == 0 || name.compare(dot, 4, ".bin") != 0) return false;
-    if (dot > 7) return false;
-    unsigned long n = 0;
-    for (size_t i = 0; i < dot; i++)
-    {
-        if (name[i] < '0' || name[i] > '9') return false;
-        n = n * 10 + static_cast<unsigned long>(name[i] - '0');
-    }
-    *number = n;
-    return true;
-}
-
-// The chunk files N.bin of a folder by number; false when one is given twice or too large.
-bool CMD_ChunkFiles(const std::string& dir, std::map<unsigned long, fs::path>* files, std::string* error)
-{
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
-    {
-        unsigned long n;
-        if (!e.is_regular_file() || !CMD_ParseChunkFileName(e.path().filename().string(), &n)) continue;
-        if (n >= kMaxPackChunks)
-        {
-            *error = e.path().string() + ": chunk number too large";
-            return false;
-        }
-        if (files->count(n) != 0)
-        {
-            *error = e.path().string() + ": chunk " + std::to_string(n) + " given twice";
-            return false;
-        }
-        (*files)[n] = e.path();
-    }
-    if (ec) *error = dir + ": " + ec.message();
-    return !ec;
-}
-
 int CMD_List(const KITCALL& call)
 {
     const std::string& path = call.args[0];
@@ -86,14 +43,14 @@ int CMD_Extract(const KITCALL& call)
     std::string error;
     if (!KIT_ReadMKF(path, &chunks, &error)) return CMD_Fail(error);
     // Chunk files left from another archive would be packed with these ones.
-    std::map<unsigned long, fs::path> stale;
-    if (KIT_FileKind(dir) == kFileDir && !CMD_ChunkFiles(dir, &stale, &error)) return CMD_Fail(error);
+    std::map<unsigned long, std::string> stale;
+    if (!KIT_NumberedFiles(dir, ".bin", &stale, &error)) return CMD_Fail(error);
     if (!stale.empty() && !call.Force())
-        return CMD_Fail(dir + ": holds chunk files already (" + stale.begin()->second.filename().string() +
+        return CMD_Fail(dir + ": holds chunk files already (" + fs::path(stale.begin()->second).filename().string() +
                         ", ...); --force removes them first");
     std::error_code ec;
     for (const auto& [n, file] : stale)
-        if (!fs::remove(file, ec)) return CMD_Fail(file.string() + ": " + ec.message());
+        if (!fs::remove(file, ec)) return CMD_Fail(file + ": " + ec.message());
     fs::create_directories(dir, ec);
     if (ec) return CMD_Fail(dir + ": " + ec.message());
     for (size_t i = 0; i < chunks.size(); i++)
@@ -105,16 +62,16 @@ int CMD_Extract(const KITCALL& call)
 int CMD_Pack(const KITCALL& call)
 {
     const std::string &dir = call.args[0], &out = call.args[1];
-    std::map<unsigned long, fs::path> files;
+    std::map<unsigned long, std::string> files;
     std::string error;
-    if (!CMD_ChunkFiles(dir, &files, &error)) return CMD_Fail(error);
+    if (!KIT_NumberedFiles(dir, ".bin", &files, &error)) return CMD_Fail(error);
     if (files.empty()) return CMD_Fail(dir + ": no chunk files (0.bin, 1.bin, ...)");
 
     std::vector<KITBYTES> chunks(files.rbegin()->first + 1);
     uint64_t total = 4 * (chunks.size() + 1);
     for (const auto& [n, path] : files)
     {
-        if (!KIT_ReadFile(path.string(), &chunks[n], &error)) return CMD_Fail(error);
+        if (!KIT_ReadFile(path, &chunks[n], &error)) return CMD_Fail(error);
         total += chunks[n].size();
         if (total > 0xFFFFFFFFull) return CMD_Fail(out + ": archive would exceed 4 GiB");
     }

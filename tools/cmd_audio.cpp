@@ -10,12 +10,22 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 namespace
 {
+// Whether an archive holds at least one chunk of its kind; one that holds none is another
+// kind of archive and is refused rather than listed as all invalid.
+template <typename VALID> bool CMD_AnyValid(const std::vector<KITBYTES>& chunks, VALID valid)
+{
+    for (const KITBYTES& c : chunks)
+        if (!c.empty() && valid(c)) return true;
+    return std::all_of(chunks.begin(), chunks.end(), [](const KITBYTES& c) { return c.empty(); });
+}
+
 // One song file or every chunk of an archive; a single song is returned as chunk 0.
 bool CMD_LoadSongs(const std::string& path, std::vector<KITBYTES>* songs, bool* single,
                           std::string* error)
@@ -80,6 +90,12 @@ int CMD_RixList(const KITCALL& call)
     bool single;
     std::string error;
     if (!CMD_LoadSongs(path, &songs, &single, &error)) return CMD_Fail(error);
+    if (!CMD_AnyValid(songs, [](const KITBYTES& b) {
+            KITRIXINFO info;
+            std::string ignored;
+            return KIT_ReadRix(b.data(), b.size(), &info, &ignored);
+        }))
+        return CMD_Fail(path + ": no chunk is a RIX song (not an archive of songs)");
     printf("%s\n  song    bytes  instruments  channels  notes  seconds\n",
            single ? "1 song" : (std::to_string(songs.size()) + " chunks").c_str());
     int bad = 0;
@@ -256,14 +272,25 @@ int CMD_MidiBuild(const KITCALL& call)
     return 0;
 }
 
-void CMD_PrintWave(const std::string& label, const KITBYTES& bytes)
+bool CMD_IsWave(const KITBYTES& bytes)
+{
+    KITWAVEINFO info;
+    std::string ignored;
+    return KIT_ReadWave(bytes.data(), bytes.size(), &info, &ignored);
+}
+
+// One line for a sound; false for one that is not a valid WAVE file.
+bool CMD_PrintWave(const std::string& label, const KITBYTES& bytes)
 {
     KITWAVEINFO info;
     std::string error;
     if (bytes.empty())
         printf("%6s  empty (silent)\n", label.c_str());
     else if (!KIT_ReadWave(bytes.data(), bytes.size(), &info, &error))
+    {
         printf("%6s  invalid: %s\n", label.c_str(), error.c_str());
+        return false;
+    }
     else
     {
         const unsigned frame = std::max(1u, static_cast<unsigned>(info.wBits / 8 * info.nChannels));
@@ -271,6 +298,7 @@ void CMD_PrintWave(const std::string& label, const KITBYTES& bytes)
                info.wFormatTag == 1 ? "PCM" : "non-PCM", info.dwRate, info.wBits, info.nChannels,
                info.dwDataBytes / static_cast<double>(frame) / info.dwRate);
     }
+    return true;
 }
 
 int CMD_WaveInfo(const KITCALL& call)
@@ -280,15 +308,15 @@ int CMD_WaveInfo(const KITCALL& call)
     KITBYTES bytes;
     if (!KIT_ReadFile(path, &bytes, &error)) return CMD_Fail(error);
     if (bytes.size() >= 4 && memcmp(bytes.data(), "RIFF", 4) == 0)
-    {
-        CMD_PrintWave("file", bytes);
-        return 0;
-    }
+        return CMD_PrintWave("file", bytes) ? 0 : CMD_Fail(path + ": not a valid WAVE file");
     std::vector<KITBYTES> chunks;
     if (!KIT_ReadMKF(path, &chunks, &error)) return CMD_Fail(error);
+    if (!CMD_AnyValid(chunks, CMD_IsWave))
+        return CMD_Fail(path + ": no chunk is a WAVE file (not an archive of sound effects)");
     printf("%zu chunks\n", chunks.size());
-    for (size_t i = 0; i < chunks.size(); i++) CMD_PrintWave(std::to_string(i), chunks[i]);
-    return 0;
+    int bad = 0;
+    for (size_t i = 0; i < chunks.size(); i++) bad += CMD_PrintWave(std::to_string(i), chunks[i]) ? 0 : 1;
+    return bad > 0 ? CMD_Fail(path + ": " + std::to_string(bad) + " chunks are not WAVE files") : 0;
 }
 
 int CMD_WaveSynth(const KITCALL& call)

@@ -3,7 +3,6 @@
 #include "tools/kit/palette.h"
 
 #include "data/map.h"
-#include "video/palette.h"
 
 #include <memory>
 #include <string>
@@ -115,12 +114,8 @@ int CMD_MapRender(const KITCALL& call)
     const MAPPTR map = CMD_LoadMap(args[0], iMap, &error);
     if (!map) return CMD_Fail(error);
 
-    KITBYTES chunk;
     SDL_Color colors[256];
-    const std::string palette = args[0] + "/pat.mkf:0";
-    if (!KIT_LoadPaletteChunk(palette, &chunk, &error)) return CMD_Fail(error);
-    if (!QEL_PaletteFromChunk(chunk.data(), static_cast<INT>(chunk.size()), FALSE, colors))
-        return CMD_Fail(palette + ": too short for a palette");
+    if (!KIT_LoadPaletteColors(args[0] + "/pat.mkf:0", false, colors, &error)) return CMD_Fail(error);
 
     // Drawn twice over two different fills: a pixel that differs was never drawn.
     const SURFACEPTR a = CMD_DrawLayers(map.get(), iLayers, rect, 0),

@@ -4,7 +4,6 @@
 #include "tools/kit/palette.h"
 
 #include "data/yj2.h"
-#include "video/palette.h"
 
 #include <cstring>
 #include <filesystem>
@@ -15,14 +14,6 @@ namespace
 {
 // Archives of the game hold far fewer chunks; a larger number is a typing error.
 constexpr DWORD kMaxChunkNumber = 65535;
-
-bool CMD_PaletteColors(const std::string& source, bool night, SDL_Color colors[256],
-                              std::string* error)
-{
-    KITBYTES chunk;
-    if (!KIT_LoadPaletteChunk(source, &chunk, error)) return false;
-    return QEL_PaletteFromChunk(chunk.data(), static_cast<INT>(chunk.size()), night, colors) == TRUE;
-}
 
 bool CMD_EndsWith(const std::string& s, const char* suffix)
 {
@@ -46,7 +37,7 @@ int CMD_PaletteExport(const KITCALL& call)
     }
     if (!CMD_EndsWith(out, ".png")) return CMD_Usage(call, out + ": give a .json or .png file (or - for JSON)");
     SDL_Color colors[256];
-    if (!CMD_PaletteColors(args[0], night, colors, &error)) return CMD_Fail(error);
+    if (!KIT_LoadPaletteColors(args[0], night, colors, &error)) return CMD_Fail(error);
     if (!KIT_WritePNG(out, KIT_PaletteSwatch(colors), &error)) return CMD_Fail(error);
     return 0;
 }
@@ -70,11 +61,7 @@ int CMD_PaletteImport(const KITCALL& call)
         return KIT_WriteFile(out, chunk, &error) ? 0 : CMD_Fail(error);
     if (n > kMaxChunkNumber)
         return CMD_Usage(call, out + ": chunk numbers go up to " + std::to_string(kMaxChunkNumber));
-    std::vector<KITBYTES> chunks;
-    if (KIT_FileKind(archive) != kFileMissing && !KIT_ReadMKF(archive, &chunks, &error)) return CMD_Fail(error);
-    if (chunks.size() <= n) chunks.resize(n + 1);
-    chunks[n] = chunk;
-    return KIT_WriteFile(archive, KIT_BuildMKF(chunks), &error) ? 0 : CMD_Fail(error);
+return KIT_ReplaceChunk(archive, n, chunk, &error) ? 0 : CMD_Fail(error);
 }
 
 // The picture as an indexed PNG with the given colours.
@@ -128,7 +115,7 @@ int CMD_PaletteRender(const KITCALL& call)
     const bool night = call.Has("--night");
     std::string error;
     SDL_Color colors[256];
-    if (!CMD_PaletteColors(args[1], night, colors, &error)) return CMD_Fail(error);
+    if (!KIT_LoadPaletteColors(args[1], night, colors, &error)) return CMD_Fail(error);
     KITPNG png;
     if (!CMD_RenderPicture(args[0], colors, &png, &error)) return CMD_Fail(error);
     if (!KIT_WritePNG(args[2], png, &error)) return CMD_Fail(error);

@@ -5,7 +5,6 @@
 #include "tools/kit/yj2enc.h"
 
 #include "data/qelcommon.h"
-#include "video/palette.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -39,6 +38,7 @@ struct KITPICTUREOPTIONS
     bool sheet = false;
     bool mapColours = false;
     std::vector<std::string> args;
+    const KITCALL* call = nullptr;
 };
 
 // Larger than any picture chunk of the game expands to.
@@ -129,53 +129,14 @@ bool KIT_ParseOptions(const KITCALL& call, KITPICTUREOPTIONS* o, std::string* er
             o->palette = v;
     }
     o->args = call.args;
-    return true;
-}
-
-bool KIT_LoadPalette(const std::string& spec, bool night, SDL_Color colors[256], std::string* error)
-{
-    KITLOCATION loc = KIT_ParseLocation(spec);
-    if (loc.chunk < 0) loc.chunk = 0;
-    FILE* fp = fopen(loc.path.c_str(), "rb");
-    if (fp == nullptr)
-    {
-        *error = loc.path + ": " + strerror(errno);
-        return false;
-    }
-    KITBYTES chunk;
-    const bool ok = KIT_ReadMKFChunk(fp, static_cast<DWORD>(loc.chunk), &chunk);
-    fclose(fp);
-    if (!ok || !QEL_PaletteFromChunk(chunk.data(), static_cast<INT>(chunk.size()), night, colors))
-    {
-        *error = KIT_LocationName(loc) + ": no palette in this chunk";
-        return false;
-    }
+    o->call = &call;
     return true;
 }
 
 bool KIT_LoadBytes(const KITLOCATION& loc, bool compressed, KITBYTES* data, std::string* error)
 {
     KITBYTES raw;
-    if (loc.chunk < 0)
-    {
-        if (!KIT_ReadFile(loc.path, &raw, error)) return false;
-    }
-    else
-    {
-        FILE* fp = fopen(loc.path.c_str(), "rb");
-        if (fp == nullptr)
-        {
-            *error = loc.path + ": " + strerror(errno);
-            return false;
-        }
-        const bool ok = KIT_ReadMKFChunk(fp, static_cast<DWORD>(loc.chunk), &raw);
-        fclose(fp);
-        if (!ok)
-        {
-            *error = KIT_LocationName(loc) + ": no such chunk";
-            return false;
-        }
-    }
+    if (!KIT_ReadChunkSource(KIT_LocationName(loc), &raw, error)) return false;
     if (!compressed)
     {
         *data = std::move(raw);
@@ -193,12 +154,7 @@ bool KIT_StoreBytes(const KITLOCATION& loc, bool compressed, const KITBYTES& dat
 {
     const KITBYTES body = compressed ? KIT_EncodeYJ2(data) : data;
     if (loc.chunk < 0) return KIT_WriteFile(loc.path, body, error);
-    std::vector<KITBYTES> chunks;
-    std::error_code ec;
-    if (fs::exists(loc.path, ec) && !KIT_ReadMKF(loc.path, &chunks, error)) return false;
-    if (chunks.size() <= static_cast<size_t>(loc.chunk)) chunks.resize(static_cast<size_t>(loc.chunk) + 1);
-    chunks[static_cast<size_t>(loc.chunk)] = body;
-    return KIT_WriteFile(loc.path, KIT_BuildMKF(chunks), error);
+    return KIT_ReplaceChunk(loc.path, static_cast<DWORD>(loc.chunk), body, error);
 }
 
 // Widest sheet a PNG of the toolkit may be.
@@ -290,7 +246,7 @@ int KIT_PictureExport(KITPICTUREOPTIONS& o)
         o.palette = beside.string();
     }
     SDL_Color colors[256];
-    if (!KIT_LoadPalette(o.palette, o.night, colors, &error)) return CMD_Fail(error);
+    if (!KIT_LoadPaletteColors(o.palette, o.night, colors, &error)) return CMD_Fail(error);
     KITBYTES data;
     if (!KIT_LoadBytes(src, o.compressed == 1, &data, &error)) return CMD_Fail(error);
 
@@ -309,8 +265,16 @@ int KIT_PictureExport(KITPICTUREOPTIONS& o)
     else if (o.kind == kKindRLE)
     {
         KITIMAGE image;
-        if (!KIT_DecodeRLE(data.data(), data.size(), &image))
-            return CMD_Fail(name + ": not a valid RLE bitmap (runs outside the data)");
+        const bool fBitmap = KIT_DecodeRLE(data.data(), data.size(), &image);
+        // A sprite set's table may also read as a (meaningless) bitmap, leaving most of the data unused.
+        KITBYTES padded = data;
+        padded.insert(padded.end(), QEL_SPRITE_PADDING, 0);
+        std::vector<KITIMAGE> frames;
+        if ((!fBitmap || KIT_RLELength(data.data(), data.size()) + 1 < data.size()) &&
+            KIT_DecodeSpriteSet(padded.data(), padded.size(), &frames) && !frames.empty())
+            return CMD_Fail(name + ": a sprite set of " + std::to_string(frames.size()) +
+                            " frames, not one RLE bitmap (--kind sprite reads it)");
+        if (!fBitmap) return CMD_Fail(name + ": not a valid RLE bitmap (runs outside the data)");
         images.push_back(std::move(image));
     }
     else
@@ -322,6 +286,11 @@ int KIT_PictureExport(KITPICTUREOPTIONS& o)
     }
 
     const bool oneFile = o.kind != kKindSprite || o.sheet;
+    const std::string& out = o.args[1];
+    if (!oneFile && (out == "-" || strcasecmp(fs::path(out).extension().string().c_str(), ".png") == 0))
+        return CMD_Usage(*o.call, out + ": a sprite set is written as a folder of frames (" + out +
+                                      "/0.png, ...); give a folder, or --sheet for one PNG");
+    if (oneFile && !CMD_CanWrite(*o.call, out, &error)) return CMD_Fail(error);
     KITPNG png;
     if (oneFile)
     {
@@ -333,17 +302,25 @@ int KIT_PictureExport(KITPICTUREOPTIONS& o)
             return CMD_Fail(name + ": too large for one sheet; export the frames to a folder");
         if (!KIT_PictureToPNG(image, colors, &png, &error)) return CMD_Fail(name + ": " + error);
         if (o.kind == kKindSprite) png.text[kFramesKey] = sizes;
-        if (!KIT_WritePNG(o.args[1], png, &error)) return CMD_Fail(error);
+        if (!KIT_WritePNG(out, png, &error)) return CMD_Fail(error);
         return 0;
     }
+    // Frames left from another set would be imported with these ones.
+    std::map<unsigned long, std::string> stale;
+    if (!KIT_NumberedFiles(out, ".png", &stale, &error)) return CMD_Fail(error);
+    if (!stale.empty() && !o.call->Force())
+        return CMD_Fail(out + ": holds frames already (" + fs::path(stale.begin()->second).filename().string() +
+                        ", ...); --force removes them first");
     std::error_code ec;
-    fs::create_directories(o.args[1], ec);
-    if (ec) return CMD_Fail(o.args[1] + ": " + ec.message());
+    for (const auto& [n, f] : stale)
+        if (!fs::remove(f, ec)) return CMD_Fail(f + ": " + ec.message());
+    fs::create_directories(out, ec);
+    if (ec) return CMD_Fail(out + ": " + ec.message());
     for (size_t i = 0; i < images.size(); i++)
     {
         if (!KIT_PictureToPNG(images[i], colors, &png, &error))
             return CMD_Fail(name + ": frame " + std::to_string(i) + ": " + error);
-        if (!KIT_WritePNG((fs::path(o.args[1]) / (std::to_string(i) + ".png")).string(), png, &error))
+        if (!KIT_WritePNG((fs::path(out) / (std::to_string(i) + ".png")).string(), png, &error))
             return CMD_Fail(error);
     }
     return 0;
@@ -398,7 +375,7 @@ int KIT_PictureImport(KITPICTUREOPTIONS& o)
     std::string error;
     SDL_Color colors[256];
     const bool havePalette = !o.palette.empty();
-    if (havePalette && !KIT_LoadPalette(o.palette, o.night, colors, &error)) return CMD_Fail(error);
+    if (havePalette && !KIT_LoadPaletteColors(o.palette, o.night, colors, &error)) return CMD_Fail(error);
     const SDL_Color* palette = havePalette ? colors : nullptr;
 
     KITBYTES data;

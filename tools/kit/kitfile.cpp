@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 KITFILEKIND KIT_FileKind(const std::string& path)
 {
@@ -90,6 +92,43 @@ bool KIT_WriteFile(const std::string& path, const KITBYTES& data, std::string* e
     return ok;
 }
 
+// More files than any archive or sprite set of the game holds; a stray huge number is an error.
+static constexpr unsigned long kMaxNumberedFiles = 1000000;
+
+bool KIT_NumberedFiles(const std::string& dir, const char* ext, std::map<unsigned long, std::string>* files,
+                       std::string* error)
+{
+    namespace fs = std::filesystem;
+    files->clear();
+    if (KIT_FileKind(dir) == kFileMissing) return true;
+    const size_t extLen = strlen(ext);
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
+    {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || name.size() <= extLen || name.size() > extLen + 7 ||
+            name.compare(name.size() - extLen, extLen, ext) != 0)
+            continue;
+        const size_t digits = name.size() - extLen;
+        if (!std::all_of(name.begin(), name.begin() + static_cast<long>(digits), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const unsigned long n = std::stoul(name.substr(0, digits));
+        if (n >= kMaxNumberedFiles)
+        {
+            *error = e.path().string() + ": number too large";
+            return false;
+        }
+        if (files->count(n) != 0)
+        {
+            *error = e.path().string() + ": number " + std::to_string(n) + " given twice";
+            return false;
+        }
+        (*files)[n] = e.path().string();
+    }
+    if (ec) *error = dir + ": " + ec.message();
+    return !ec;
+}
+
 KITBYTES KIT_BuildMKF(const std::vector<KITBYTES>& chunks)
 {
     KITBYTES out;
@@ -160,6 +199,15 @@ bool KIT_ReadMKF(const std::string& path, std::vector<KITBYTES>* chunks, std::st
     }
     fclose(fp);
     return true;
+}
+
+bool KIT_ReplaceChunk(const std::string& archive, DWORD n, const KITBYTES& body, std::string* error)
+{
+    std::vector<KITBYTES> chunks;
+    if (KIT_FileKind(archive) != kFileMissing && !KIT_ReadMKF(archive, &chunks, error)) return false;
+    if (chunks.size() <= n) chunks.resize(static_cast<size_t>(n) + 1);
+    chunks[n] = body;
+    return KIT_WriteFile(archive, KIT_BuildMKF(chunks), error);
 }
 
 bool KIT_SplitChunkSource(const std::string& source, std::string* path, DWORD* chunk)

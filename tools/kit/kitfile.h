@@ -4,6 +4,7 @@
 #include "common.h"
 #include "data/bytes.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ bool KIT_ReadFile(const std::string& path, KITBYTES* data, std::string* error);
 // directly.
 bool KIT_WriteFile(const std::string& path, const KITBYTES& data, std::string* error);
 
+// The files "N" + ext of a folder (N a plain decimal number below 1000000) by number, as paths;
+// false when a number is given twice ("1.bin" and "01.bin") or is too large. A missing folder
+// holds none.
+bool KIT_NumberedFiles(const std::string& dir, const char* ext, std::map<unsigned long, std::string>* files,
+                       std::string* error);
+
 // Builds an MKF archive from chunk bodies (an empty body is an empty chunk).
 KITBYTES KIT_BuildMKF(const std::vector<KITBYTES>& chunks);
 
@@ -42,6 +49,10 @@ FILE* KIT_OpenArchive(const std::string& path, std::string* error);
 // (KIT_ArchiveProblem) is refused.
 bool KIT_ReadMKF(const std::string& path, std::vector<KITBYTES>* chunks, std::string* error);
 bool KIT_ReadMKFChunk(FILE* fp, DWORD uiChunkNum, KITBYTES* chunk);
+
+// Replaces chunk N of an archive and keeps the others, adding empty chunks before it or creating
+// the archive when it is missing.
+bool KIT_ReplaceChunk(const std::string& archive, DWORD n, const KITBYTES& body, std::string* error);
 
 // "PATH:N" with N a chunk number; false for a plain path.
 bool KIT_SplitChunkSource(const std::string& source, std::string* path, DWORD* chunk);

@@ -167,3 +167,19 @@ bool KIT_LoadPaletteChunk(const std::string& source, KITBYTES* chunk, std::strin
     }
     return true;
 }
+
+bool KIT_LoadPaletteColors(const std::string& source, bool fNight, SDL_Color colors[256], std::string* error)
+{
+    std::string path = source, archive;
+    DWORD n = 0;
+    KITBYTES file;
+    std::string ignored;
+    if (!KIT_SplitChunkSource(source, &archive, &n) && !KIT_EndsWith(source, ".json") &&
+        !KIT_EndsWith(source, ".png") && KIT_ReadFile(source, &file, &ignored) &&
+        file.size() != kKitPaletteSet && file.size() != 2 * kKitPaletteSet && KIT_ArchiveProblem(file).empty())
+        path += ":0";
+    KITBYTES chunk;
+    if (!KIT_LoadPaletteChunk(path, &chunk, error)) return false;
+    QEL_PaletteFromChunk(chunk.data(), static_cast<INT>(chunk.size()), fNight ? TRUE : FALSE, colors);
+    return true;
+}

@@ -22,5 +22,8 @@ KITPNG KIT_PaletteSwatch(const SDL_Color colors[256]);
 bool KIT_PaletteFromSwatch(const KITPNG& png, KITBYTES* set, std::string* error);
 
 // A palette chunk from "ARCHIVE:N", a ".json" list, a ".png" swatch (day only) or a raw chunk
-// file; error names the source.
+// file of 768 or 1536 bytes; error names the source.
 bool KIT_LoadPaletteChunk(const std::string& source, KITBYTES* chunk, std::string* error);
+// The colours of such a source as the engine sets them (fNight takes the night set where the
+// chunk has one). A plain path that is an MKF archive stands for its chunk 0.
+bool KIT_LoadPaletteColors(const std::string& source, bool fNight, SDL_Color colors[256], std::string* error);

@@ -149,3 +149,17 @@ bool KIT_DecodeSpriteSet(const BYTE* set, size_t size, std::vector<KITIMAGE>* fr
     }
     return true;
 }
+
+size_t KIT_RLELength(const BYTE* rle, size_t size)
+{
+    const DWORD cap = static_cast<DWORD>(std::min<size_t>(size, 0xFFFFFFFFu));
+    if (!QEL_RLEIsValid(rle, cap)) return 0;
+    // Acceptance only grows with the bytes at hand, so the shortest prefix is found by halving.
+    DWORD lo = 0, hi = cap;
+    while (hi - lo > 1)
+    {
+        const DWORD mid = lo + (hi - lo) / 2;
+        (QEL_RLEIsValid(rle, mid) ? hi : lo) = mid;
+    }
+    return hi;
+}

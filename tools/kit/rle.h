@@ -33,6 +33,10 @@ constexpr uint64_t KIT_MAX_PIXELS = uint64_t{1} << 25;
 // it holds more than KIT_MAX_PIXELS.
 bool KIT_DecodeRLE(const BYTE* rle, size_t size, KITIMAGE* image);
 
+// The bytes the engine's blit reads of a bitmap: the shortest prefix it accepts, 0 when it
+// accepts none.
+size_t KIT_RLELength(const BYTE* rle, size_t size);
+
 // The frames of a sprite set (the count the engine reports), each through KIT_DecodeRLE;
 // false when the engine would treat the set as missing, or when its frames together hold more
 // than KIT_MAX_PIXELS (entries may repeat one large frame many times).
