@@ -2,6 +2,8 @@
 // JSON form.
 #include "data/global.h"
 #include "tests/testutil.h"
+#include "tools/kit/base64.h"
+#include "tools/kit/json.h"
 #include "tools/kit/tables.h"
 
 #include <gtest/gtest.h>

@@ -14,8 +14,8 @@ int CMD_Check(const KITCALL& call)
         printf("%s\n", KIT_FormatFinding(f).c_str());
         (f.fError ? errors : warnings)++;
     }
-    if (errors > 0 || warnings > 0)
-        fprintf(stderr, "holtra-data: %s: %d errors, %d warnings\n", call.args[0].c_str(), errors, warnings);
+    fprintf(stderr, "holtra-data: %s: %d error%s, %d warning%s\n", call.args[0].c_str(), errors,
+            errors == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
     return errors > 0 ? kExitData : kExitOK;
 }
 
@@ -25,7 +25,8 @@ const KITCOMMAND kCheck = {
     .summary = "validate the data set in DIR the way the engine reads it",
     .help =
         "  Prints one line per finding, \"FILE:CHUNK: PROBLEM\" (\"FILE: PROBLEM\" for a whole file; CHUNK is\n"
-        "  the chunk, word or message number), and a count on standard error.\n"
+        "  the chunk, word or message number; records are named by the numbers scripts use, so event\n"
+        "  objects and scenes count from 1), then \"DIR: N errors, M warnings\" on standard error.\n"
         "  Errors: things the engine stops on, crashes or hangs on, draws as garbage or silently loses:\n"
         "  missing required files, broken archive tables, undecodable or oversized chunks, pictures and\n"
         "  sprite sets that do not decode, maps naming missing tiles, numbers that point outside their\n"

@@ -1,6 +1,7 @@
 // tables commands: the tables of "sss.mkf" and "data.mkf" as JSON, and back.
 #include "tools/command.h"
 #include "tools/kit/kitfile.h"
+#include "tools/kit/json.h"
 #include "tools/kit/tables.h"
 
 #include <filesystem>

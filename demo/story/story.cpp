@@ -8,6 +8,7 @@
 #include "demo/art/artnumbers.h"
 #include "demo/audio/audionumbers.h"
 #include "tools/kit/rng.h"
+#include "tools/kit/json.h"
 #include "tools/kit/tables.h"
 #include "tools/kit/text.h"
 

@@ -1411,8 +1411,8 @@ void CHECK::CheckTables()
         const std::string who = "scene " + CHECK_Num(s + 1);
         if (sc.wEventObjectIndex > g.nEventObject)
             Error("sss.mkf", 1,
-                  who + ": first event object " + CHECK_Num(sc.wEventObjectIndex) + " is beyond the " +
-                      CHECK_Num(g.nEventObject) + " event objects");
+                  who + ": its event objects start at number " + CHECK_Num(sc.wEventObjectIndex + 1) +
+                      ", beyond the " + CHECK_Num(g.nEventObject) + " event objects");
         if (s > last) continue;
         if (s > 0 && sc.wEventObjectIndex < g.rgScene[s - 1].wEventObjectIndex)
         {
@@ -1430,8 +1430,8 @@ void CHECK::CheckTables()
     }
     if (last > 0 && last < MAX_SCENES && g.rgScene[last].wEventObjectIndex != g.nEventObject)
         Warn("sss.mkf", 1,
-             "scene " + CHECK_Num(last + 1) + " (after the last used scene) should start at event object " +
-                 CHECK_Num(g.nEventObject));
+             "scene " + CHECK_Num(last + 1) + " (after the last used scene) should start its event objects at number " +
+                 CHECK_Num(g.nEventObject + 1) + ", after the last one");
 
     for (int i = 0; i < g.nEventObject; i++)
     {

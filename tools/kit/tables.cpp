@@ -1,59 +1,14 @@
 #include "tools/kit/tables.h"
 
+#include "tools/kit/base64.h"
+#include "tools/kit/json.h"
+
 #include <cstddef>
 #include <iterator>
 
 // --- Record mappings -------------------------------------------------------------------------
-// Each record's JSON form is described once by the list of its fields, taken from the engine's
-// own record definitions (names, offsets, element types and array sizes).
-
-enum KITFIELDKIND
-{
-    kKitWord,
-    kKitShort,
-    kKitRecord
-};
-
-struct KITRECORDMAP;
-
-struct KITFIELD
-{
-    const char* name; // null: the record is this one value
-    size_t offset;
-    KITFIELDKIND kind;
-    size_t dims[2]; // 0 = not an array
-    size_t cbElement;
-    const KITRECORDMAP* sub;
-};
-
-struct KITRECORDMAP
-{
-    size_t size;
-    const KITFIELD* fields;
-    size_t nFields;
-};
-
-template <typename F>
-constexpr KITFIELD KIT_Field(const char* name, size_t offset, const KITRECORDMAP* sub = nullptr)
-{
-    using E = std::remove_all_extents_t<F>;
-    constexpr size_t rank = std::rank_v<F>;
-    static_assert(rank <= 2);
-    constexpr KITFIELDKIND kind = std::is_same_v<E, SHORT>  ? kKitShort
-                                  : std::is_same_v<E, WORD> ? kKitWord
-                                                            : kKitRecord;
-    return KITFIELD{name,      offset,
-                    kind,      {rank >= 1 ? std::extent_v<F, 0> : 0, rank >= 2 ? std::extent_v<F, 1> : 0},
-                    sizeof(E), sub};
-}
-
-#define KIT_F(REC, FIELD) KIT_Field<decltype(REC::FIELD)>(#FIELD, offsetof(REC, FIELD))
-#define KIT_FS(REC, FIELD, SUB) KIT_Field<decltype(REC::FIELD)>(#FIELD, offsetof(REC, FIELD), &SUB)
-#define KIT_MAP(FIELDS, REC)                                                                                 \
-    KITRECORDMAP                                                                                             \
-    {                                                                                                        \
-        sizeof(REC), FIELDS, std::size(FIELDS)                                                               \
-    }
+// Each table record's JSON form is the list of its fields, taken from the engine's own record
+// definitions (names, offsets, element types and array sizes).
 
 static const KITFIELD g_rgEventObjectFields[] = {
     KIT_F(EVENTOBJECT, sVanishTime),
@@ -205,134 +160,9 @@ static const KITRECORDMAP g_rgTableMaps[kTableCount] = {
     KIT_MAP(g_rgLevelUpExpFields, LEVELUPEXP),
 };
 
-// --- Records <-> JSON ------------------------------------------------------------------------
-
-static KITJSON KIT_RecordMapToJson(const KITRECORDMAP& map, LPCBYTE p);
-
-static KITJSON KIT_ElementToJson(const KITFIELD& f, LPCBYTE p)
+const KITRECORDMAP& KIT_TableMap(GAMETABLE iTable)
 {
-    if (f.kind == kKitRecord) return KIT_RecordMapToJson(*f.sub, p);
-    WORD w;
-    memcpy(&w, p, sizeof(w));
-    if (f.kind == kKitShort) return static_cast<int>(static_cast<SHORT>(w));
-    return static_cast<unsigned>(w);
-}
-
-static KITJSON KIT_FieldToJson(const KITFIELD& f, LPCBYTE base)
-{
-    LPCBYTE p = base + f.offset;
-    if (f.dims[0] == 0) return KIT_ElementToJson(f, p);
-    KITJSON outer = KITJSON::array();
-    for (size_t i = 0; i < f.dims[0]; i++)
-    {
-        if (f.dims[1] == 0)
-        {
-            outer.push_back(KIT_ElementToJson(f, p + i * f.cbElement));
-            continue;
-        }
-        KITJSON inner = KITJSON::array();
-        for (size_t k = 0; k < f.dims[1]; k++)
-            inner.push_back(KIT_ElementToJson(f, p + (i * f.dims[1] + k) * f.cbElement));
-        outer.push_back(std::move(inner));
-    }
-    return outer;
-}
-
-static KITJSON KIT_RecordMapToJson(const KITRECORDMAP& map, LPCBYTE p)
-{
-    if (map.nFields == 1 && map.fields[0].name == nullptr) return KIT_FieldToJson(map.fields[0], p);
-    KITJSON j = KITJSON::object();
-    for (size_t i = 0; i < map.nFields; i++) j[map.fields[i].name] = KIT_FieldToJson(map.fields[i], p);
-    return j;
-}
-
-static bool KIT_RecordMapFromJson(const KITRECORDMAP& map, const KITJSON& j, LPBYTE p,
-                                  const std::string& where, std::string* error);
-
-static bool KIT_ElementFromJson(const KITFIELD& f, const KITJSON& j, LPBYTE p, const std::string& where,
-                                std::string* error)
-{
-    if (f.kind == kKitRecord) return KIT_RecordMapFromJson(*f.sub, j, p, where, error);
-    if (!j.is_number_integer())
-    {
-        *error = where + ": expected an integer";
-        return false;
-    }
-    const int64_t v = j.is_number_unsigned()
-                          ? static_cast<int64_t>(std::min<uint64_t>(j.get<uint64_t>(), 1u << 20))
-                          : j.get<int64_t>();
-    if (v < -32768 || v > 65535)
-    {
-        *error = where + ": " + std::to_string(v) + " is outside -32768 to 65535";
-        return false;
-    }
-    const WORD w = static_cast<WORD>(v);
-    memcpy(p, &w, sizeof(w));
-    return true;
-}
-
-static bool KIT_ExpectArray(const KITJSON& j, size_t n, const std::string& where, std::string* error)
-{
-    if (j.is_array() && j.size() == n) return true;
-    *error = where + ": expected an array of " + std::to_string(n);
-    return false;
-}
-
-static bool KIT_FieldFromJson(const KITFIELD& f, const KITJSON& j, LPBYTE base, const std::string& where,
-                              std::string* error)
-{
-    LPBYTE p = base + f.offset;
-    if (f.dims[0] == 0) return KIT_ElementFromJson(f, j, p, where, error);
-    if (!KIT_ExpectArray(j, f.dims[0], where, error)) return false;
-    for (size_t i = 0; i < f.dims[0]; i++)
-    {
-        const std::string at = where + "[" + std::to_string(i) + "]";
-        if (f.dims[1] == 0)
-        {
-            if (!KIT_ElementFromJson(f, j[i], p + i * f.cbElement, at, error)) return false;
-            continue;
-        }
-        if (!KIT_ExpectArray(j[i], f.dims[1], at, error)) return false;
-        for (size_t k = 0; k < f.dims[1]; k++)
-            if (!KIT_ElementFromJson(f, j[i][k], p + (i * f.dims[1] + k) * f.cbElement,
-                                     at + "[" + std::to_string(k) + "]", error))
-                return false;
-    }
-    return true;
-}
-
-static bool KIT_RecordMapFromJson(const KITRECORDMAP& map, const KITJSON& j, LPBYTE p,
-                                  const std::string& where, std::string* error)
-{
-    if (map.nFields == 1 && map.fields[0].name == nullptr)
-        return KIT_FieldFromJson(map.fields[0], j, p, where, error);
-    if (!j.is_object())
-    {
-        *error = where + ": expected an object";
-        return false;
-    }
-    for (const auto& item : j.items())
-    {
-        bool known = false;
-        for (size_t i = 0; i < map.nFields && !known; i++) known = item.key() == map.fields[i].name;
-        if (!known)
-        {
-            *error = where + ": unknown field \"" + item.key() + "\"";
-            return false;
-        }
-    }
-    for (size_t i = 0; i < map.nFields; i++)
-    {
-        const KITFIELD& f = map.fields[i];
-        const std::string at = where + (where.empty() ? "" : ".") + f.name;
-        if (!j.contains(f.name))
-        {
-            *error = at + ": missing";
-            return false;
-        }
-        if (!KIT_FieldFromJson(f, j[f.name], p, at, error)) return false;
-    }
-    return true;
+    return g_rgTableMaps[iTable];
 }
 
 KITJSON KIT_RecordToJson(GAMETABLE iTable, LPCBYTE lpRecord)
@@ -403,61 +233,6 @@ std::vector<KITBYTES> KIT_WriteTableChunks(const KITTABLES& t, LPCSTR lpszArchiv
         if (iTable >= 0) chunks[i] = KIT_WriteTableChunk(t, static_cast<GAMETABLE>(iTable));
     }
     return chunks;
-}
-
-// --- Base64 ----------------------------------------------------------------------------------
-
-static const char g_szBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string KIT_Base64Encode(const KITBYTES& data)
-{
-    std::string out;
-    out.reserve((data.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < data.size(); i += 3)
-    {
-        const size_t n = std::min<size_t>(3, data.size() - i);
-        DWORD v = static_cast<DWORD>(data[i]) << 16;
-        if (n > 1) v |= static_cast<DWORD>(data[i + 1]) << 8;
-        if (n > 2) v |= data[i + 2];
-        out += g_szBase64[(v >> 18) & 63];
-        out += g_szBase64[(v >> 12) & 63];
-        out += n > 1 ? g_szBase64[(v >> 6) & 63] : '=';
-        out += n > 2 ? g_szBase64[v & 63] : '=';
-    }
-    return out;
-}
-
-bool KIT_Base64Decode(const std::string& text, KITBYTES* data)
-{
-    data->clear();
-    if (text.size() % 4 != 0) return false;
-    for (size_t i = 0; i < text.size(); i += 4)
-    {
-        DWORD v = 0;
-        int pad = 0;
-        for (int k = 0; k < 4; k++)
-        {
-            const char c = text[i + k];
-            int d;
-            if (c == '=' && i + 4 == text.size() && k >= 2)
-            {
-                d = 0;
-                pad++;
-            }
-            else
-            {
-                if (pad > 0) return false; // data after padding
-                const char* at = c != '\0' ? strchr(g_szBase64, c) : nullptr;
-                if (at == nullptr) return false;
-                d = static_cast<int>(at - g_szBase64);
-            }
-            v = (v << 6) | static_cast<DWORD>(d);
-        }
-        data->push_back(static_cast<BYTE>(v >> 16));
-        if (pad < 2) data->push_back(static_cast<BYTE>(v >> 8));
-        if (pad < 1) data->push_back(static_cast<BYTE>(v));
-    }
-    return true;
 }
 
 // --- Archives <-> JSON -----------------------------------------------------------------------
@@ -613,97 +388,4 @@ bool KIT_TablesFromJson(const KITJSON& j, std::vector<KITBYTES>* sss, std::vecto
     }
     return KIT_ArchiveFromJson("sss.mkf", j["sss.mkf"], sss, error) &&
            KIT_ArchiveFromJson("data.mkf", j["data.mkf"], data, error);
-}
-
-// --- Text form -------------------------------------------------------------------------------
-
-static bool KIT_IsShortScalarArray(const KITJSON& j)
-{
-    if (!j.is_array() || j.size() > 32) return false;
-    for (const KITJSON& e : j)
-        if (e.is_structured()) return false;
-    return true;
-}
-
-// Small records (scenes, objects, script entries, stores, positions) read best on one line each.
-static bool KIT_IsSmallScalarObject(const KITJSON& j)
-{
-    if (!j.is_object() || j.size() > 4) return false;
-    for (const auto& item : j.items())
-    {
-        const KITJSON& v = item.value();
-        if (v.is_object() || (v.is_array() && (v.size() > 9 || !KIT_IsShortScalarArray(v)))) return false;
-    }
-    return true;
-}
-
-static void KIT_FormatInto(const KITJSON& j, int indent, std::string& out)
-{
-    const std::string pad(static_cast<size_t>(indent + 2), ' ');
-    if (KIT_IsSmallScalarObject(j))
-    {
-        out += "{";
-        size_t i = 0;
-        for (const auto& item : j.items())
-        {
-            out += (i++ > 0 ? ", " : "") + KITJSON(item.key()).dump() + ": ";
-            KIT_FormatInto(item.value(), indent, out);
-        }
-        out += "}";
-    }
-    else if (j.is_object() && !j.empty())
-    {
-        out += "{\n";
-        size_t i = 0;
-        for (const auto& item : j.items())
-        {
-            out += pad + KITJSON(item.key()).dump() + ": ";
-            KIT_FormatInto(item.value(), indent + 2, out);
-            out += ++i < j.size() ? ",\n" : "\n";
-        }
-        out += std::string(static_cast<size_t>(indent), ' ') + "}";
-    }
-    else if (j.is_array() && !j.empty() && !KIT_IsShortScalarArray(j))
-    {
-        out += "[\n";
-        for (size_t i = 0; i < j.size(); i++)
-        {
-            out += pad;
-            KIT_FormatInto(j[i], indent + 2, out);
-            out += i + 1 < j.size() ? ",\n" : "\n";
-        }
-        out += std::string(static_cast<size_t>(indent), ' ') + "]";
-    }
-    else if (j.is_array())
-    {
-        out += "[";
-        for (size_t i = 0; i < j.size(); i++) out += (i > 0 ? ", " : "") + j[i].dump();
-        out += "]";
-    }
-    else
-        out += j.dump();
-}
-
-std::string KIT_FormatJson(const KITJSON& j)
-{
-    std::string out;
-    KIT_FormatInto(j, 0, out);
-    out += "\n";
-    return out;
-}
-
-bool KIT_ReadJsonFile(const std::string& path, KITJSON* j, std::string* error)
-{
-    KITBYTES text;
-    if (!KIT_ReadFile(path, &text, error)) return false;
-    try
-    {
-        *j = KITJSON::parse(text.begin(), text.end());
-    }
-    catch (const KITJSON::exception& e)
-    {
-        *error = path + ": " + e.what();
-        return false;
-    }
-    return true;
 }

@@ -4,15 +4,12 @@
 
 #include "data/global.h"
 #include "tools/kit/kitfile.h"
-
-#include <nlohmann/json.hpp>
+#include "tools/kit/records.h"
 
 #include <array>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-typedef nlohmann::ordered_json KITJSON;
 
 // Every table of the two archives, typed. The fixed-size tables have their read size, so the
 // writers produce exactly the chunk sizes the engine reads.
@@ -63,8 +60,12 @@ KITBYTES KIT_WriteTableChunk(const KITTABLES& t, GAMETABLE iTable);
 // before KIT_BuildMKF. lpszArchive is "sss.mkf" or "data.mkf".
 std::vector<KITBYTES> KIT_WriteTableChunks(const KITTABLES& t, LPCSTR lpszArchive);
 
+// The description of a table's record (tools/kit/records.h).
+const KITRECORDMAP& KIT_TableMap(GAMETABLE iTable);
+
 // One record as a JSON object with its fields in layout order (arrays nested as indexed in the
-// record); LEVELUPEXP is a plain number and BATTLEEFFECTINDEX a pair.
+// record); LEVELUPEXP is a plain number and BATTLEEFFECTINDEX a pair. Users of the JSON values
+// include tools/kit/json.h.
 KITJSON KIT_RecordToJson(GAMETABLE iTable, LPCBYTE lpRecord);
 // The reverse; every field must be present, no other keys, values from -32768 to 65535 (stored
 // as 16 bits). false with a message naming the field on error.
@@ -75,12 +76,3 @@ bool KIT_RecordFromJson(GAMETABLE iTable, const KITJSON& j, LPBYTE lpRecord, std
 KITJSON KIT_TablesToJson(const std::vector<KITBYTES>& sss, const std::vector<KITBYTES>& data);
 bool KIT_TablesFromJson(const KITJSON& j, std::vector<KITBYTES>* sss, std::vector<KITBYTES>* data,
                         std::string* error);
-
-// Pretty text of the JSON form: one key per line, short number arrays on one line.
-std::string KIT_FormatJson(const KITJSON& j);
-
-// Reads and parses a JSON file; false with a message naming the file on failure.
-bool KIT_ReadJsonFile(const std::string& path, KITJSON* j, std::string* error);
-
-std::string KIT_Base64Encode(const KITBYTES& data);
-bool KIT_Base64Decode(const std::string& text, KITBYTES* data);
