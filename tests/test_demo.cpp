@@ -5,6 +5,7 @@
 #include "movie/rngplay.h"
 #include "tests/testutil.h"
 #include "text/text.h"
+#include "tools/kit/archives.h"
 #include "video/palette.h"
 
 #include <gtest/gtest.h>
@@ -56,20 +57,7 @@ TEST(Demo, BuilderIsDeterministic)
 TEST(Demo, EveryArchiveOpensWithTheEngineLoaders)
 {
     TEST_SKIP_WITHOUT_DEMO();
-    struct ARCHIVECASE
-    {
-        const char* lpszName;
-        bool fYJ2;
-        bool fSprites; // chunk bodies (after decompression) are sprite sets
-    };
-    static constexpr ARCHIVECASE rgArchives[] = {
-        {"pat.mkf", false, false},    {"fbp.mkf", true, false},   {"mgo.mkf", true, true},
-        {"ball.mkf", false, false},   {"data.mkf", false, false}, {"f.mkf", true, true},
-        {"fire.mkf", true, true},     {"rgm.mkf", false, false},  {"sss.mkf", false, false},
-        {"sounds.mkf", false, false}, {"mus.mkf", false, false},  {"rng.mkf", false, false},
-        {"map.mkf", true, false},     {"gop.mkf", false, true},   {"abc.mkf", true, true},
-    };
-    for (const ARCHIVECASE& a : rgArchives)
+    for (const KITARCHIVEINFO& a : g_rgKitArchives)
     {
         SCOPED_TRACE(a.lpszName);
         FILE* fp = fopen((g_strDemo + "/" + a.lpszName).c_str(), "rb");
@@ -94,7 +82,7 @@ TEST(Demo, EveryArchiveOpensWithTheEngineLoaders)
                           length)
                     << "chunk " << i;
             }
-            if (a.fSprites)
+            if (a.kind == kChunkSprites)
             {
                 body.resize(body.size() + QEL_SPRITE_PADDING, 0);
                 EXPECT_TRUE(QEL_SpriteIsValid(body.data(), static_cast<DWORD>(body.size()))) << "chunk " << i;

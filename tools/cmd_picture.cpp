@@ -1,5 +1,6 @@
 // picture command: RLE bitmaps, sprite sets and FBP pictures to PNG and back.
 #include "tools/command.h"
+#include "tools/kit/archives.h"
 #include "tools/kit/palette.h"
 #include "tools/kit/png.h"
 #include "tools/kit/yj2enc.h"
@@ -70,33 +71,16 @@ std::string KIT_LocationName(const KITLOCATION& loc)
     return loc.chunk < 0 ? loc.path : loc.path + ":" + std::to_string(loc.chunk);
 }
 
-std::string KIT_ArchiveName(const KITLOCATION& loc)
-{
-    if (loc.chunk < 0) return "";
-    std::string name = fs::path(loc.path).filename().string();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    return name;
-}
-
-// What each archive of the game holds (the YJ_2 archives and the picture kind of their chunks).
+// What the archive of an ARCHIVE:N location holds, for the options left unsaid.
 void KIT_ApplyArchiveDefaults(const KITLOCATION& loc, KITPICTUREOPTIONS* o)
 {
-    const std::string name = KIT_ArchiveName(loc);
-    if (o->compressed < 0)
-        o->compressed = (name == "fbp.mkf" || name == "mgo.mkf" || name == "f.mkf" || name == "fire.mkf" ||
-                         name == "abc.mkf")
-                            ? 1
-                            : 0;
-    if (o->kind == kKindUnknown)
-    {
-        if (name == "fbp.mkf")
-            o->kind = kKindFBP;
-        else if (name == "ball.mkf" || name == "rgm.mkf")
-            o->kind = kKindRLE;
-        else if (name == "mgo.mkf" || name == "f.mkf" || name == "fire.mkf" || name == "abc.mkf" ||
-                 name == "gop.mkf")
-            o->kind = kKindSprite;
-    }
+    const KITARCHIVEINFO* archive = loc.chunk >= 0 ? KIT_FindArchive(loc.path) : nullptr;
+    if (o->compressed < 0) o->compressed = archive != nullptr && archive->fYJ2 ? 1 : 0;
+    if (o->kind != kKindUnknown || archive == nullptr) return;
+    o->kind = archive->kind == kChunkFBP       ? kKindFBP
+              : archive->kind == kChunkRLE     ? kKindRLE
+              : archive->kind == kChunkSprites ? kKindSprite
+                                               : kKindUnknown;
 }
 
 bool KIT_ParseOptions(const KITCALL& call, KITPICTUREOPTIONS* o, std::string* error)
@@ -409,7 +393,8 @@ int KIT_PictureImport(KITPICTUREOPTIONS& o)
         std::vector<KITBYTES> frames;
         for (const KITIMAGE& image : images) frames.push_back(KIT_EncodeRLE(image));
         data = KIT_BuildSpriteSet(frames);
-        if (data.empty()) return CMD_Fail(in + ": the sprite set would exceed 131070 bytes");
+        if (data.empty())
+            return CMD_Fail(in + ": the sprite set would exceed " + std::to_string(KIT_SPRITE_SET_MAX) + " bytes");
     }
     else
     {

@@ -1,7 +1,9 @@
 #include "tools/kit/check.h"
 
+#include "tools/kit/archives.h"
 #include "tools/kit/kitfile.h"
 #include "tools/kit/rix.h"
+#include "tools/kit/rle.h"
 #include "tools/kit/rng.h"
 #include "tools/kit/text.h"
 
@@ -11,6 +13,7 @@
 #include "data/qelcommon.h"
 #include "data/yj2.h"
 #include "movie/rngframe.h"
+#include "text/text.h"
 #include "text/words.h"
 #include "video/palchunk.h"
 
@@ -27,34 +30,18 @@ namespace
 {
 
 // Largest sprite set the 16-bit word offsets of its table can address.
-constexpr int kMaxSpriteSet = 131070;
-constexpr int kFBPSize = 64000;
-constexpr int kMapSize = 65536;
-constexpr int kRNGFrameMax = 65000;
-constexpr int kBallMax = 2048;
-constexpr int kFaceMax = 16384;
-constexpr int kDialogIconsMax = 282;
-constexpr int kPaletteDay = 768;
-constexpr int kPaletteDayNight = 1536;
+constexpr int kMaxSpriteSet = static_cast<int>(KIT_SPRITE_SET_MAX);
+constexpr int kFBPSize = QEL_FBP_SIZE;
+constexpr int kMapSize = QEL_MAP_BYTES;
+constexpr int kRNGFrameMax = static_cast<int>(QEL_RNG_FRAME_MAX);
+constexpr int kBallMax = 2048; // the item-picture buffer
+constexpr int kFaceMax = QEL_FACE_BUFFER_SIZE;
+constexpr int kDialogIconsMax = QEL_DIALOG_ICONS_SIZE;
+constexpr int kPaletteDay = QEL_PALETTE_DAY_SIZE;
+constexpr int kPaletteDayNight = QEL_PALETTE_DAY_NIGHT_SIZE;
 constexpr int kBattleSprites = 10;
 constexpr int kSummonBase = 10;
 constexpr int kFirstFreeWord = 61;
-
-struct ARCHIVEINFO
-{
-    const char* lpszName;
-    bool fRequired;
-    bool fYJ2;
-};
-
-// The fifteen archives, in the order the engine first needs them.
-constexpr ARCHIVEINFO g_rgArchives[] = {
-    {"pat.mkf", true, false},     {"fbp.mkf", true, true},   {"mgo.mkf", true, true},
-    {"ball.mkf", true, false},    {"data.mkf", true, false}, {"f.mkf", true, true},
-    {"fire.mkf", true, true},     {"rgm.mkf", true, false},  {"sss.mkf", true, false},
-    {"sounds.mkf", false, false}, {"mus.mkf", false, false}, {"rng.mkf", true, false},
-    {"map.mkf", true, true},      {"gop.mkf", true, false},  {"abc.mkf", true, true},
-};
 
 struct ARCHIVE
 {
@@ -300,7 +287,7 @@ private:
     const KITBYTES* Decoded(const std::string& name, int n);
     int DecodeCap(const std::string& name, int n) const;
 
-    void LoadArchive(const ARCHIVEINFO& info);
+    void LoadArchive(const KITARCHIVEINFO& info);
     void CheckDecoding(const std::string& name);
     bool CheckSpriteSet(const std::string& file, int chunk, const KITBYTES& set, int* lpnFrames,
                         bool fReport = true);
@@ -341,7 +328,7 @@ private:
 // Reads the archive with the engine's reader and checks its offset table on the side: the
 // engine counts chunks from the first offset alone and refuses spans that run backwards or
 // out of the file, so those are what a broken archive looks like to it.
-void CHECK::LoadArchive(const ARCHIVEINFO& info)
+void CHECK::LoadArchive(const KITARCHIVEINFO& info)
 {
     const std::string name = info.lpszName;
     ARCHIVE& a = Arc(name);
@@ -636,7 +623,7 @@ void CHECK::CheckPalettes()
 
 void CHECK::CheckPictures()
 {
-    for (const ARCHIVEINFO& info : g_rgArchives)
+    for (const KITARCHIVEINFO& info : g_rgKitArchives)
         if (info.fYJ2 && Arc(info.lpszName).fPresent) CheckDecoding(info.lpszName);
 
     // Chunks read raw into fixed buffers: a larger one is not read at all.
@@ -1684,7 +1671,7 @@ void CHECK::CheckScripts()
 
 std::vector<KITFINDING> CHECK::Run()
 {
-    for (const ARCHIVEINFO& info : g_rgArchives) LoadArchive(info);
+    for (const KITARCHIVEINFO& info : g_rgKitArchives) LoadArchive(info);
     CheckFixedChunks();
     CheckPalettes();
     CheckPictures();

@@ -1,4 +1,5 @@
 #include "tools/kit/kitfile.h"
+#include "tools/kit/archives.h"
 
 #include "data/qelcommon.h"
 
@@ -236,3 +237,12 @@ bool KIT_ReadChunkSource(const std::string& source, KITBYTES* bytes, std::string
     return ok;
 }
 
+
+const KITARCHIVEINFO* KIT_FindArchive(const std::string& path)
+{
+    std::string name = std::filesystem::path(path).filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const KITARCHIVEINFO& a : g_rgKitArchives)
+        if (name == a.lpszName) return &a;
+    return nullptr;
+}

@@ -20,9 +20,12 @@ struct KITIMAGE
 KITBYTES KIT_EncodeRLE(int width, int height, const BYTE* pixels, BYTE transparentIndex);
 KITBYTES KIT_EncodeRLE(const KITIMAGE& image);
 
+// The largest sprite set its 16-bit word offsets can address.
+constexpr size_t KIT_SPRITE_SET_MAX = 2 * 0xFFFF;
+
 // Builds a sprite set: one table entry per frame plus a final entry for an appended empty
 // bitmap (so the extra index that lookup accepts is harmless); frames are padded to even
-// length. Empty when the set would not fit 16-bit word offsets (131070 bytes).
+// length. Empty when the set would not fit KIT_SPRITE_SET_MAX.
 KITBYTES KIT_BuildSpriteSet(const std::vector<KITBYTES>& frames);
 
 // Far beyond any picture of the game: the most pixels one decoded picture or sprite set may
