@@ -1,0 +1,301 @@
+// The scenario language: header lines (start, call, set, builds, seed, slot) and timed steps.
+#include "tests/scenario/scenario.h"
+
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+namespace
+{
+
+std::vector<std::string> SCENARIO_Words(const std::string& strLine)
+{
+    std::string s = strLine.substr(0, strLine.find('#'));
+    std::istringstream in(s);
+    std::vector<std::string> words;
+    std::string w;
+    while (in >> w) words.push_back(w);
+    return words;
+}
+
+bool SCENARIO_Integer(const std::string& s, long long* lpValue)
+{
+    if (s.empty()) return false;
+    size_t n = 0;
+    try
+    {
+        *lpValue = std::stoll(s, &n, 0);
+    }
+    catch (...)
+    {
+        return false;
+    }
+    return n == s.size();
+}
+
+// "1500", "1500ms", "2.5s", "12f" (frames of 100 ms), each optionally after "+".
+bool SCENARIO_Time(const std::string& s, bool* lpRelative, Uint32* lpMs)
+{
+    std::string t = s;
+    *lpRelative = !t.empty() && t[0] == '+';
+    if (*lpRelative) t = t.substr(1);
+    double dScale = 1;
+    if (t.size() > 2 && t.compare(t.size() - 2, 2, "ms") == 0)
+        t.resize(t.size() - 2);
+    else if (!t.empty() && t.back() == 's')
+        dScale = 1000, t.pop_back();
+    else if (!t.empty() && t.back() == 'f')
+        dScale = 100, t.pop_back();
+    if (t.empty() || !std::isdigit(static_cast<unsigned char>(t[0]))) return false;
+    size_t n = 0;
+    double d = 0;
+    try
+    {
+        d = std::stod(t, &n);
+    }
+    catch (...)
+    {
+        return false;
+    }
+    if (n != t.size()) return false;
+    d = std::round(d * dScale);
+    if (d < 0 || d > 4.0e9) return false;
+    *lpMs = static_cast<Uint32>(d);
+    return true;
+}
+
+bool SCENARIO_PictureName(const std::string& s)
+{
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+    return true;
+}
+
+bool SCENARIO_IsTime(const std::string& w)
+{
+    return w == "end" || w[0] == '+' || std::isdigit(static_cast<unsigned char>(w[0]));
+}
+
+const std::map<std::string, SDLKey>& SCENARIO_KeyNames()
+{
+    static const std::map<std::string, SDLKey> names = [] {
+        std::map<std::string, SDLKey> m = {
+            {"return", SDLK_RETURN}, {"escape", SDLK_ESCAPE}, {"space", SDLK_SPACE},
+            {"up", SDLK_UP},         {"down", SDLK_DOWN},     {"left", SDLK_LEFT},
+            {"right", SDLK_RIGHT},   {"insert", SDLK_INSERT}, {"pageup", SDLK_PAGEUP},
+            {"pagedown", SDLK_PAGEDOWN}, {"lalt", SDLK_LALT}, {"ralt", SDLK_RALT},
+            {"lctrl", SDLK_LCTRL},   {"kpenter", SDLK_KP_ENTER}, {"hash", SDLK_HASH},
+        };
+        for (char c = 'a'; c <= 'z'; c++) m[std::string(1, c)] = static_cast<SDLKey>(SDLK_a + (c - 'a'));
+        for (char c = '0'; c <= '9'; c++)
+        {
+            m[std::string(1, c)] = static_cast<SDLKey>(SDLK_0 + (c - '0'));
+            m[std::string("kp") + c] = static_cast<SDLKey>(SDLK_KP0 + (c - '0'));
+        }
+        for (int i = 1; i <= 12; i++) m["f" + std::to_string(i)] = static_cast<SDLKey>(SDLK_F1 + i - 1);
+        return m;
+    }();
+    return names;
+}
+
+} // namespace
+
+bool SCENARIO_KeyByName(const std::string& strName, SDLKey* lpKey, SDLMod* lpMod)
+{
+    std::string s;
+    for (char c : strName) s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    int mod = KMOD_NONE;
+    static const std::pair<const char*, int> mods[] = {{"alt+", KMOD_LALT}, {"ctrl+", KMOD_LCTRL}, {"shift+", KMOD_LSHIFT}};
+    for (bool found = true; found;)
+    {
+        found = false;
+        for (const auto& [prefix, bit] : mods)
+            if (s.rfind(prefix, 0) == 0 && s.size() > strlen(prefix))
+            {
+                mod |= bit;
+                s = s.substr(strlen(prefix));
+                found = true;
+            }
+    }
+    const auto it = SCENARIO_KeyNames().find(s);
+    if (it == SCENARIO_KeyNames().end()) return false;
+    *lpKey = it->second;
+    *lpMod = static_cast<SDLMod>(mod);
+    return true;
+}
+
+bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpError)
+{
+    std::istringstream in(strText);
+    std::string line;
+    int iLine = 0;
+    Uint32 dwLast = 0;
+    bool fStartGiven = false;
+    auto fail = [&](const std::string& why) {
+        *lpError = std::to_string(iLine) + ": " + why;
+        return false;
+    };
+
+    while (std::getline(in, line))
+    {
+        iLine++;
+        const std::vector<std::string> w = SCENARIO_Words(line);
+        if (w.empty()) continue;
+        std::string text = line.substr(0, line.find('#'));
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+
+        if (!SCENARIO_IsTime(w[0]))
+        {
+            const std::string& kw = w[0];
+            if (kw == "start")
+            {
+                if (w.size() < 2 || w[1] != "entry") return fail("start takes \"entry\" and program options");
+                if (!sc->rgPrelude.empty()) return fail("start entry cannot follow call or set lines");
+                sc->start = kStartEntry;
+                sc->rgEntryArgs.assign(w.begin() + 2, w.end());
+                fStartGiven = true;
+            }
+            else if (kw == "call" || kw == "set")
+            {
+                if (fStartGiven && sc->start == kStartEntry) return fail(kw + " needs the call start, not start entry");
+                sc->start = kStartCall;
+                SCENARIOPRELUDE p{iLine, text, kw == "call", w.size() > 1 ? w[1] : "", {}, 0};
+                if (p.fCall)
+                {
+                    const SCENARIOCALL* call = SCENARIO_FindCall(p.strName);
+                    if (call == nullptr) return fail("unknown function \"" + p.strName + "\"");
+                    p.rgArgs.assign(w.begin() + 2, w.end());
+                    if (static_cast<int>(p.rgArgs.size()) != call->nArgs)
+                        return fail(p.strName + " takes " + std::to_string(call->nArgs) + " arguments");
+                }
+                else
+                {
+                    std::vector<long long> idx;
+                    const SCENARIOVALUE* v = SCENARIO_FindValue(p.strName, &idx);
+                    if (w.size() != 3 || !SCENARIO_Integer(w[2], &p.llValue)) return fail("set NAME VALUE");
+                    if (v == nullptr || !v->set) return fail("\"" + p.strName + "\" cannot be set");
+                }
+                sc->rgPrelude.push_back(p);
+            }
+            else if (kw == "builds")
+            {
+                for (size_t i = 1; i < w.size(); i++)
+                {
+                    if (w[i] != "zoom" && w[i] != "stretch" && w[i] != "classic")
+                        return fail("builds are zoom, stretch and classic");
+                    sc->rgBuilds.push_back(w[i]);
+                }
+            }
+            else if (kw == "seed")
+            {
+                long long v = 0;
+                if (w.size() != 2 || !SCENARIO_Integer(w[1], &v) || v == 0) return fail("seed takes a non-zero number");
+                sc->iSeed = static_cast<INT>(v);
+            }
+            else if (kw == "slot")
+            {
+                long long v = 0;
+                if (w.size() != 3 || !SCENARIO_Integer(w[1], &v) || v < 1 || v > 5) return fail("slot N FILE, N 1 to 5");
+                if (w[2].find("..") != std::string::npos || w[2][0] == '/') return fail("slot files lie beside the scenario");
+                sc->rgSlots.push_back({static_cast<int>(v), w[2]});
+            }
+            else
+            {
+                return fail("unknown line \"" + kw + "\"");
+            }
+            continue;
+        }
+
+        SCENARIOSTEP st{};
+        st.iLine = iLine;
+        st.strText = text;
+        st.dwHold = 50;
+        if (w[0] == "end")
+        {
+            st.fAtEnd = true;
+        }
+        else
+        {
+            bool fRelative = false;
+            Uint32 ms = 0;
+            if (!SCENARIO_Time(w[0], &fRelative, &ms)) return fail("bad time \"" + w[0] + "\"");
+            st.dwAt = fRelative ? dwLast + ms : ms;
+            if (st.dwAt < dwLast) return fail("time goes back");
+            dwLast = st.dwAt;
+        }
+        if (w.size() < 2) return fail("a time needs an action");
+        const std::string& act = w[1];
+        const size_t nArgs = w.size() - 2;
+        auto needKey = [&](STEPKIND kind) {
+            st.kind = kind;
+            if (nArgs < 1 || !SCENARIO_KeyByName(w[2], &st.key, &st.mod)) return fail("unknown key");
+            return true;
+        };
+        if (act == "press" || act == "hold" || act == "release")
+        {
+            if (st.fAtEnd) return fail("keys need a time");
+            if (!needKey(act == "press" ? kStepPress : act == "hold" ? kStepHold : kStepRelease)) return false;
+            if (nArgs > 2 || (nArgs == 2 && act != "press")) return fail("too many arguments");
+            bool fRelative = false;
+            if (nArgs == 2 && !SCENARIO_Time(w[3], &fRelative, &st.dwHold)) return fail("bad hold time");
+        }
+        else if (act == "shot" || act == "golden")
+        {
+            st.kind = act == "shot" ? kStepShot : kStepGolden;
+            if (nArgs != 1 || !SCENARIO_PictureName(w[2])) return fail(act + " takes a name of letters, digits, - and _");
+            st.rgNames = {w[2]};
+        }
+        else if (act == "dump")
+        {
+            st.kind = kStepDump;
+            if (nArgs < 1) return fail("dump takes names");
+            for (size_t i = 2; i < w.size(); i++)
+            {
+                std::vector<long long> idx;
+                if (SCENARIO_FindValue(w[i], &idx) == nullptr) return fail("unknown value \"" + w[i] + "\"");
+                st.rgNames.push_back(w[i]);
+            }
+        }
+        else if (act == "expect" || act == "set")
+        {
+            const bool fExpect = act == "expect";
+            st.kind = fExpect ? kStepExpect : kStepSet;
+            if (nArgs != (fExpect ? 3u : 2u)) return fail(fExpect ? "expect NAME OP VALUE" : "set NAME VALUE");
+            st.rgNames = {w[2]};
+            st.strOp = fExpect ? w[3] : "=";
+            static const char* ops[] = {"=", "!=", "<", "<=", ">", ">="};
+            if (std::find(std::begin(ops), std::end(ops), st.strOp) == std::end(ops)) return fail("unknown comparison");
+            if (!SCENARIO_Integer(w.back(), &st.llValue)) return fail("values are integers");
+            std::vector<long long> idx;
+            if (fExpect && w[2] == "exit")
+            {
+                if (st.fAtEnd || st.strOp != "=") return fail("expect exit = STATUS needs a time");
+            }
+            else
+            {
+                const SCENARIOVALUE* v = SCENARIO_FindValue(w[2], &idx);
+                if (v == nullptr) return fail("unknown value \"" + w[2] + "\"");
+                if (!fExpect && !v->set) return fail("\"" + w[2] + "\" cannot be set");
+            }
+        }
+        else if (act == "stop")
+        {
+            st.kind = kStepStop;
+            if (st.fAtEnd || nArgs != 0) return fail("stop takes a time and nothing else");
+        }
+        else
+        {
+            return fail("unknown action \"" + act + "\"");
+        }
+        sc->rgSteps.push_back(st);
+    }
+    if (sc->start == kStartCall)
+    {
+        bool fCall = false;
+        for (const SCENARIOPRELUDE& p : sc->rgPrelude) fCall |= p.fCall;
+        if (!fCall) return fail("set lines need a call to run after them");
+    }
+    return true;
+}

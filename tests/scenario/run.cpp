@@ -1,0 +1,425 @@
+// Plays a scenario on the game-flow driver: a fresh play folder beside the output pictures,
+// keys through the real event filter, checks at their virtual times, and the verdict.
+//
+// A run ends in one of three ways. The start function returns: the "end" steps run, the
+// engine shuts down and the runner returns normally. A "stop" (or the last timed step) is
+// reached while the engine is inside its loops: the "end" steps run right there, the engine is
+// shut down and the process leaves with _exit, because unwinding the engine's frames would only
+// leak what they hold. The game ends the process itself (quitting, a fatal error): exit() below
+// gives the verdict.
+#include "audio/sound.h"
+#include "core/input.h"
+#include "core/main.h"
+#include "core/util_seam.h"
+#include "data/global.h"
+#include "data/res.h"
+#include "tests/gameflow.h"
+#include "tests/scenario/scenario.h"
+#include "text/font.h"
+#include "text/text.h"
+#include "tools/kit/png.h"
+#include "ui/ui.h"
+#include "video/video.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct RUNSTATE
+{
+    const SCENARIO* lpScenario = nullptr;
+    const SCENARIOOPTIONS* lpOptions = nullptr;
+    std::string strOut;         // OUT/NAME
+    std::string strLastPicture; // the picture saved last, named in failure messages
+    std::vector<bool> rgDone;   // per step
+    int nFailures = 0;
+    bool fRunning = false;
+};
+
+RUNSTATE g_Run;
+
+void Fail(const SCENARIOSTEP* lpStep, const std::string& strWhat)
+{
+    g_Run.nFailures++;
+    const SCENARIO& sc = *g_Run.lpScenario;
+    if (lpStep != nullptr)
+        printf("%s/%s.txt:%d: %s\n", sc.strDir.c_str(), sc.strName.c_str(), lpStep->iLine, lpStep->strText.c_str());
+    else
+        printf("%s/%s.txt: ", sc.strDir.c_str(), sc.strName.c_str());
+    printf("  %s (at t=%u)\n", strWhat.c_str(), GAMEFLOW_Now());
+    if (!g_Run.strLastPicture.empty()) printf("  last picture: %s\n", g_Run.strLastPicture.c_str());
+    fflush(stdout);
+}
+
+// The engine's start-up stages, as the program runs them before its opening screens.
+bool Startup(std::string* lpError)
+{
+    if (SDL_Init(0x100331) == -1 && SDL_Init(0x100231) == -1) return *lpError = SDL_GetError(), false;
+    if (VIDEO_Init(640, 400, FALSE) != 0) return *lpError = "video", false;
+    if (QEL_InitGlobals() != 0) return *lpError = "globals", false;
+    if (QEL_InitFont() != 0) return *lpError = "fonts", false;
+    if (QEL_InitUI() != 0) return *lpError = "UI", false;
+    if (QEL_InitText() != 0) return *lpError = "text", false;
+    QEL_InitInput();
+    QEL_InitResources();
+    SOUND_OpenAudio();
+    return true;
+}
+
+KITPNG ScreenPicture()
+{
+    KITPNG png;
+    png.iWidth = gpScreen->w;
+    png.iHeight = gpScreen->h;
+    png.fIndexed = true;
+    for (int y = 0; y < gpScreen->h; y++)
+    {
+        const BYTE* row = static_cast<const BYTE*>(gpScreen->pixels) + y * gpScreen->pitch;
+        png.pixels.insert(png.pixels.end(), row, row + gpScreen->w);
+    }
+    const SDL_Color* pal = VIDEO_GetPalette();
+    png.palette.assign(pal, pal + 256);
+    png.paletteAlpha.assign(256, 255);
+    return png;
+}
+
+bool SavePicture(const SCENARIOSTEP& st, const std::string& strPath, const KITPNG& png)
+{
+    std::string error;
+    if (!KIT_WritePNG(strPath, png, &error))
+    {
+        Fail(&st, "cannot write " + strPath + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+// Pixels and palette must match exactly; the message names the first difference.
+void CompareGolden(const SCENARIOSTEP& st, const KITPNG& actual)
+{
+    const std::string strGolden = g_Run.lpOptions->strGolden + "/" + st.rgNames[0] + ".png";
+    if (g_Run.lpOptions->fUpdateGolden)
+    {
+        if (SavePicture(st, strGolden, actual)) printf("wrote %s\n", strGolden.c_str());
+        return;
+    }
+    KITPNG want;
+    std::string error;
+    if (!KIT_ReadPNG(strGolden, &want, &error))
+    {
+        Fail(&st, "no golden picture " + strGolden + " (" + error + "); HOLTRA_GOLDEN_UPDATE=1 writes it");
+        return;
+    }
+    if (!want.fIndexed || want.iWidth != actual.iWidth || want.iHeight != actual.iHeight)
+    {
+        Fail(&st, "golden picture " + strGolden + " is not an indexed " + std::to_string(actual.iWidth) + "x" +
+                      std::to_string(actual.iHeight) + " picture");
+        return;
+    }
+    size_t nDiff = 0, iFirst = 0;
+    for (size_t i = 0; i < actual.pixels.size(); i++)
+        if (want.pixels[i] != actual.pixels[i] && nDiff++ == 0) iFirst = i;
+    if (nDiff > 0)
+    {
+        const int x = static_cast<int>(iFirst % actual.iWidth), y = static_cast<int>(iFirst / actual.iWidth);
+        Fail(&st, "screen differs from " + strGolden + " in " + std::to_string(nDiff) + " pixels; first at (" +
+                      std::to_string(x) + ", " + std::to_string(y) + "): expected " +
+                      std::to_string(want.pixels[iFirst]) + ", got " + std::to_string(actual.pixels[iFirst]));
+        return;
+    }
+    want.palette.resize(256);
+    for (int i = 0; i < 256; i++)
+    {
+        const SDL_Color &a = want.palette[i], &b = actual.palette[i];
+        if (a.r != b.r || a.g != b.g || a.b != b.b)
+        {
+            char msg[160];
+            snprintf(msg, sizeof(msg), "palette differs from the golden picture at colour %d: expected %02X%02X%02X, got %02X%02X%02X",
+                     i, a.r, a.g, a.b, b.r, b.g, b.b);
+            Fail(&st, msg);
+            return;
+        }
+    }
+}
+
+bool IsExitStep(const SCENARIOSTEP& st)
+{
+    return st.kind == kStepExpect && st.rgNames[0] == "exit";
+}
+
+bool Compare(long long a, const std::string& op, long long b)
+{
+    if (op == "=") return a == b;
+    if (op == "!=") return a != b;
+    if (op == "<") return a < b;
+    if (op == "<=") return a <= b;
+    if (op == ">") return a > b;
+    return a >= b;
+}
+
+void Execute(size_t iStep)
+{
+    const SCENARIOSTEP& st = g_Run.lpScenario->rgSteps[iStep];
+    g_Run.rgDone[iStep] = true;
+    std::string error;
+    switch (st.kind)
+    {
+        case kStepShot:
+        case kStepGolden:
+        {
+            if (gpScreen == nullptr) return Fail(&st, "no screen to save");
+            const KITPNG png = ScreenPicture();
+            const std::string strPath = g_Run.strOut + "/" + st.rgNames[0] + ".png";
+            if (SavePicture(st, strPath, png)) g_Run.strLastPicture = strPath;
+            if (st.kind == kStepGolden) CompareGolden(st, png);
+            return;
+        }
+        case kStepDump:
+        {
+            printf("line %d, t=%u:", st.iLine, GAMEFLOW_Now());
+            for (const std::string& name : st.rgNames)
+            {
+                long long v = 0;
+                if (SCENARIO_GetValue(name, &v, &error))
+                    printf(" %s=%lld", name.c_str(), v);
+                else
+                    printf(" %s=(%s)", name.c_str(), error.c_str());
+            }
+            printf("\n");
+            fflush(stdout);
+            return;
+        }
+        case kStepExpect:
+        {
+            long long v = 0;
+            if (!SCENARIO_GetValue(st.rgNames[0], &v, &error)) return Fail(&st, st.rgNames[0] + ": " + error);
+            if (!Compare(v, st.strOp, st.llValue))
+                Fail(&st, "expected " + st.rgNames[0] + " " + st.strOp + " " + std::to_string(st.llValue) + ", got " +
+                              std::to_string(v));
+            return;
+        }
+        case kStepSet:
+            if (!SCENARIO_SetValue(st.rgNames[0], st.llValue, &error)) Fail(&st, st.rgNames[0] + ": " + error);
+            return;
+        default:
+            return;
+    }
+}
+
+void RunEndSteps()
+{
+    const SCENARIO& sc = *g_Run.lpScenario;
+    for (size_t i = 0; i < sc.rgSteps.size(); i++)
+        if (sc.rgSteps[i].fAtEnd) Execute(i);
+}
+
+int Verdict()
+{
+    const SCENARIO& sc = *g_Run.lpScenario;
+    if (g_Run.nFailures == 0)
+        printf("scenario %s passed in the %s build\n", sc.strName.c_str(), SCENARIO_BuildName());
+    else
+        printf("scenario %s FAILED in the %s build: %d problem(s); pictures in %s\n", sc.strName.c_str(),
+               SCENARIO_BuildName(), g_Run.nFailures, g_Run.strOut.c_str());
+    fflush(stdout);
+    return g_Run.nFailures == 0 ? 0 : 1;
+}
+
+// The run ends inside the engine's loops: finish without unwinding them.
+[[noreturn]] void StopHere()
+{
+    RunEndSteps();
+    g_Run.fRunning = false;
+    QEL_Shutdown();
+    _exit(Verdict());
+}
+
+void Prelude()
+{
+    std::string error;
+    if (!Startup(&error))
+    {
+        Fail(nullptr, "start-up failed: " + error);
+        return;
+    }
+    for (const SCENARIOPRELUDE& p : g_Run.lpScenario->rgPrelude)
+    {
+        if (!p.fCall)
+        {
+            if (!SCENARIO_SetValue(p.strName, p.llValue, &error))
+                printf("%s:%d: %s: %s\n", g_Run.lpScenario->strName.c_str(), p.iLine, p.strName.c_str(), error.c_str());
+            continue;
+        }
+        SCENARIO_ClearResult();
+        SCENARIO_SetResult(SCENARIO_FindCall(p.strName)->fn(p.rgArgs));
+    }
+}
+
+bool PreparePlayFolder(std::string* lpError)
+{
+    const SCENARIO& sc = *g_Run.lpScenario;
+    std::error_code ec;
+    fs::remove_all(g_Run.strOut, ec);
+    const fs::path play = fs::path(g_Run.strOut) / "play";
+    fs::create_directories(play, ec);
+    if (ec) return *lpError = "cannot make " + play.string(), false;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::absolute(g_Run.lpOptions->strData), ec))
+    {
+        const std::string name = e.path().filename().string();
+        if (e.path().extension() == ".rpg" || name.rfind("scrn", 0) == 0) continue;
+        fs::create_symlink(e.path(), play / name, ec);
+        if (ec) return *lpError = "cannot link " + name, false;
+    }
+    if (ec) return *lpError = "cannot read the data set " + g_Run.lpOptions->strData, false;
+    for (const SCENARIOSLOT& s : sc.rgSlots)
+    {
+        fs::copy_file(fs::path(sc.strDir) / s.strFile, play / (std::to_string(s.iSlot) + ".rpg"), ec);
+        if (ec) return *lpError = "cannot copy slot file " + s.strFile, false;
+    }
+    if (chdir(play.c_str()) != 0) return *lpError = "cannot enter " + play.string(), false;
+    return true;
+}
+
+} // namespace
+
+// The game ends the process: an "expect exit" step at or before this time must allow it, with
+// this status.
+extern "C" void exit(int status) noexcept
+{
+    typedef void (*EXITFN)(int);
+    static const EXITFN real = reinterpret_cast<EXITFN>(dlsym(RTLD_NEXT, "exit"));
+    if (g_Run.fRunning)
+    {
+        g_Run.fRunning = false;
+        const std::vector<SCENARIOSTEP>& steps = g_Run.lpScenario->rgSteps;
+        const SCENARIOSTEP* lpExpect = nullptr;
+        for (size_t i = 0; i < steps.size(); i++)
+            if (IsExitStep(steps[i]) && steps[i].dwAt <= GAMEFLOW_Now())
+            {
+                lpExpect = &steps[i];
+                g_Run.rgDone[i] = true;
+            }
+        if (lpExpect == nullptr)
+            Fail(nullptr, "the game ended the process with status " + std::to_string(status));
+        else if (lpExpect->llValue != status)
+            Fail(lpExpect, "the game exited with status " + std::to_string(status));
+        for (size_t i = 0; i < steps.size(); i++)
+            if (!g_Run.rgDone[i] && !steps[i].fAtEnd) Fail(&steps[i], "not reached: the game ended first");
+        status = Verdict();
+    }
+    real(status);
+    __builtin_unreachable();
+}
+
+const char* SCENARIO_BuildName()
+{
+#if HOLTRA_CLASSIC_BATTLE
+    return "classic";
+#elif HOLTRA_SMOOTH_ZOOM
+    return "zoom";
+#else
+    return "stretch";
+#endif
+}
+
+int SCENARIO_Run(const SCENARIO& sc, const SCENARIOOPTIONS& options)
+{
+    if (!sc.rgBuilds.empty() && std::find(sc.rgBuilds.begin(), sc.rgBuilds.end(), SCENARIO_BuildName()) == sc.rgBuilds.end())
+    {
+        printf("scenario %s is not for the %s build\n", sc.strName.c_str(), SCENARIO_BuildName());
+        return 77;
+    }
+    g_Run.lpScenario = &sc;
+    g_Run.lpOptions = &options;
+    g_Run.strOut = options.strOut + "/" + sc.strName;
+    g_Run.rgDone.assign(sc.rgSteps.size(), false);
+    std::string error;
+    if (!PreparePlayFolder(&error))
+    {
+        Fail(nullptr, error);
+        return Verdict();
+    }
+
+    GAMEFLOW_Reset(0);
+    UTIL_SetRandomSeedForTest(sc.iSeed);
+    Uint32 dwEnd = 0;
+    bool fExitExpected = false;
+    for (size_t i = 0; i < sc.rgSteps.size(); i++)
+    {
+        const SCENARIOSTEP& st = sc.rgSteps[i];
+        if (st.fAtEnd) continue;
+        if (IsExitStep(st))
+        {
+            // Checked when the game ends the process.
+            fExitExpected = true;
+            dwEnd = std::max(dwEnd, st.dwAt);
+            continue;
+        }
+        switch (st.kind)
+        {
+            case kStepPress:
+                GAMEFLOW_Press(st.dwAt, st.key, st.dwHold, st.mod);
+                g_Run.rgDone[i] = true;
+                dwEnd = std::max(dwEnd, st.dwAt + st.dwHold);
+                break;
+            case kStepHold:
+            case kStepRelease:
+                (st.kind == kStepHold ? GAMEFLOW_KeyDown : GAMEFLOW_KeyUp)(st.dwAt, st.key, st.mod);
+                g_Run.rgDone[i] = true;
+                dwEnd = std::max(dwEnd, st.dwAt);
+                break;
+            case kStepStop:
+                GAMEFLOW_Checkpoint(st.dwAt, [] { StopHere(); });
+                break;
+            default:
+                GAMEFLOW_Checkpoint(st.dwAt, [i] { Execute(i); });
+                dwEnd = std::max(dwEnd, st.dwAt);
+                break;
+        }
+    }
+    // Past the last step the run ends, unless the game is expected to end the process or "end"
+    // steps wait for the start function to return.
+    const bool fWaitForReturn = std::any_of(sc.rgSteps.begin(), sc.rgSteps.end(),
+                                            [](const SCENARIOSTEP& st) { return st.fAtEnd; });
+    if (!fExitExpected && !fWaitForReturn) GAMEFLOW_Checkpoint(dwEnd, [] { StopHere(); });
+    const Uint32 dwLimit = dwEnd + (fExitExpected ? sc.dwExitWait : 60000);
+
+    g_Run.fRunning = true;
+    const GAMEFLOWRESULT result = GAMEFLOW_Run(
+        [&] {
+            if (sc.start == kStartEntry)
+            {
+                std::vector<std::string> args = {"holtra"};
+                args.insert(args.end(), sc.rgEntryArgs.begin(), sc.rgEntryArgs.end());
+                std::vector<char*> argv;
+                for (std::string& a : args) argv.push_back(a.data());
+                argv.push_back(nullptr);
+                SDL_main(static_cast<int>(args.size()), argv.data());
+            }
+            else
+            {
+                Prelude();
+            }
+        },
+        dwLimit);
+    g_Run.fRunning = false;
+
+    if (result == kGameFlowTimedOut)
+        Fail(nullptr, fExitExpected     ? "the game did not end the process in time"
+                      : fWaitForReturn ? "the start function did not return in time"
+                                       : "the run did not reach its end");
+    else if (fExitExpected)
+        Fail(nullptr, "the game returned instead of ending the process");
+    for (size_t i = 0; i < sc.rgSteps.size(); i++)
+        if (!g_Run.rgDone[i] && !sc.rgSteps[i].fAtEnd && !IsExitStep(sc.rgSteps[i]))
+            Fail(&sc.rgSteps[i], "not reached: the game returned first");
+    if (result != kGameFlowTimedOut) RunEndSteps();
+    QEL_Shutdown();
+    return Verdict();
+}

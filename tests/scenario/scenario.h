@@ -1,0 +1,133 @@
+// Scenario files: a game-flow run written as text, one step per line (see tests/scenarios/README.md).
+// The parser turns a file into a SCENARIO; the runner plays it on the game-flow driver.
+#pragma once
+
+#include "common.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+typedef enum tagSTEPKIND
+{
+    kStepPress,   // key down, and up after dwHold ms
+    kStepHold,    // key down
+    kStepRelease, // key up
+    kStepShot,    // save the screen as NAME.png in the output folder
+    kStepGolden,  // compare the screen with the golden picture NAME.png
+    kStepDump,    // print named values
+    kStepExpect,  // compare a named value (the name "exit": the game must end the process)
+    kStepSet,     // change a named value
+    kStepStop,    // end the run here
+} STEPKIND;
+
+typedef struct tagSCENARIOSTEP
+{
+    int iLine;
+    std::string strText; // the line as written, for messages
+    STEPKIND kind;
+    bool fAtEnd; // after the run has ended rather than at dwAt
+    Uint32 dwAt;
+    SDLKey key;
+    SDLMod mod;
+    Uint32 dwHold;
+    std::vector<std::string> rgNames; // dump: the names; shot, golden, expect, set: one
+    std::string strOp;                // expect: = != < <= > >=
+    long long llValue;
+} SCENARIOSTEP;
+
+typedef enum tagSCENARIOSTART
+{
+    kStartEntry, // the program's own entry point: start-up, opening screens, the game
+    kStartCall,  // start-up, then the "call" and "set" lines in order
+} SCENARIOSTART;
+
+typedef struct tagSCENARIOPRELUDE
+{
+    int iLine;
+    std::string strText;
+    bool fCall; // else a "set"
+    std::string strName;
+    std::vector<std::string> rgArgs;
+    long long llValue; // set
+} SCENARIOPRELUDE;
+
+typedef struct tagSCENARIOSLOT
+{
+    int iSlot;
+    std::string strFile; // relative to the scenario's folder
+} SCENARIOSLOT;
+
+typedef struct tagSCENARIO
+{
+    std::string strName; // file name without folder and extension
+    std::string strDir;  // folder of the file
+    SCENARIOSTART start = kStartEntry;
+    std::vector<std::string> rgEntryArgs; // command-line options for the entry start
+    std::vector<std::string> rgBuilds; // empty: every build
+    INT iSeed = 1;
+    Uint32 dwExitWait = 60000; // how long an expected exit may take after the last step
+    std::vector<SCENARIOSLOT> rgSlots;
+    std::vector<SCENARIOPRELUDE> rgPrelude;
+    std::vector<SCENARIOSTEP> rgSteps;
+} SCENARIO;
+
+// Parses a scenario; false with "LINE: problem" in *lpError.
+bool SCENARIO_Parse(const std::string& strText, SCENARIO* lpScenario, std::string* lpError);
+
+// Key names of the scenario language: letters, digits, "return", "escape", arrows, "f1"...
+// with optional "alt+", "ctrl+", "shift+" in front. False for an unknown name.
+bool SCENARIO_KeyByName(const std::string& strName, SDLKey* lpKey, SDLMod* lpMod);
+
+// Named values of the game state. A name is dot-separated; numeric parts are indices
+// ("object.12.state"). Getters fail with a reason when the value does not exist right now.
+typedef std::function<bool(const std::vector<long long>& rgIndex, long long* lpValue, std::string* lpError)>
+    SCENARIOGETTER;
+typedef std::function<bool(const std::vector<long long>& rgIndex, long long llValue, std::string* lpError)>
+    SCENARIOSETTER;
+
+typedef struct tagSCENARIOVALUE
+{
+    const char* lpszPattern; // "#" stands for an index
+    const char* lpszHelp;
+    SCENARIOGETTER get;
+    SCENARIOSETTER set; // may be empty
+} SCENARIOVALUE;
+
+const std::vector<SCENARIOVALUE>& SCENARIO_Values();
+// The entry whose pattern matches the name, with its indices; null when none does.
+const SCENARIOVALUE* SCENARIO_FindValue(const std::string& strName, std::vector<long long>* lpIndex);
+bool SCENARIO_GetValue(const std::string& strName, long long* lpValue, std::string* lpError);
+bool SCENARIO_SetValue(const std::string& strName, long long llValue, std::string* lpError);
+
+// The value the run's start function returned (for "call"), kept for the name "result".
+void SCENARIO_SetResult(long long llResult);
+// Forgets it while the next call runs.
+void SCENARIO_ClearResult();
+
+// Engine functions a "call" line may run: name, argument count, and the call.
+typedef struct tagSCENARIOCALL
+{
+    const char* lpszName;
+    int nArgs;
+    const char* lpszHelp;
+    std::function<long long(const std::vector<std::string>& rgArgs)> fn;
+} SCENARIOCALL;
+
+const std::vector<SCENARIOCALL>& SCENARIO_Calls();
+const SCENARIOCALL* SCENARIO_FindCall(const std::string& strName);
+
+typedef struct tagSCENARIOOPTIONS
+{
+    std::string strData;   // data set folder
+    std::string strGolden; // golden pictures folder
+    std::string strOut;    // output folder; the run uses OUT/NAME
+    bool fUpdateGolden = false;
+} SCENARIOOPTIONS;
+
+// Plays a scenario: 0 passed, 1 failed, 77 not for this build. Prints every failure with its
+// line, and the verdict.
+int SCENARIO_Run(const SCENARIO& scenario, const SCENARIOOPTIONS& options);
+
+// The build this runner was compiled for: "zoom", "stretch" or "classic".
+const char* SCENARIO_BuildName();

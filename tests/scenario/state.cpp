@@ -1,0 +1,364 @@
+// Named values a scenario can dump, expect and set. To add one, add a line to the table: a
+// dot-separated pattern ("#" for a numeric part), a short help text, a getter and maybe a setter.
+#include "audio/audio_seam.h"
+#include "audio/sound.h"
+#include "core/input.h"
+#include "data/global.h"
+#include "movie/aviplay.h"
+#include "tests/gameflow.h"
+#include "tests/scenario/scenario.h"
+#include "video/video.h"
+
+#include <set>
+#include <sstream>
+
+namespace
+{
+
+long long g_llResult = 0;
+bool g_fHaveResult = false;
+
+typedef std::vector<long long> INDEX;
+
+bool NeedGame(std::string* e)
+{
+    if (gpGlobals != nullptr) return true;
+    *e = "no game state (before start-up or after shutdown)";
+    return false;
+}
+
+bool NeedScreen(std::string* e)
+{
+    if (gpScreen != nullptr) return true;
+    *e = "no screen";
+    return false;
+}
+
+// A role index of the player-role tables.
+bool Role(const INDEX& i, std::string* e)
+{
+    if (!NeedGame(e)) return false;
+    if (i[0] >= 0 && i[0] < MAX_PLAYER_ROLES) return true;
+    *e = "roles are 0 to " + std::to_string(MAX_PLAYER_ROLES - 1);
+    return false;
+}
+
+// An event object by its 1-based number.
+LPEVENTOBJECT Object(const INDEX& i, std::string* e)
+{
+    if (!NeedGame(e)) return nullptr;
+    if (i[0] >= 1 && i[0] <= gpGlobals->g.nEventObject) return &gpGlobals->g.lprgEventObject[i[0] - 1];
+    *e = "event objects are 1 to " + std::to_string(gpGlobals->g.nEventObject);
+    return nullptr;
+}
+
+// A game-state field as a value: get always, set when fSettable.
+template <typename F>
+SCENARIOVALUE Game(const char* pattern, const char* help, F field, bool fSettable = true)
+{
+    SCENARIOVALUE v{pattern, help,
+                    [field](const INDEX&, long long* out, std::string* e) {
+                        if (!NeedGame(e)) return false;
+                        *out = static_cast<long long>(field());
+                        return true;
+                    },
+                    {}};
+    if (fSettable)
+        v.set = [field](const INDEX&, long long value, std::string* e) {
+            if (!NeedGame(e)) return false;
+            using T = std::remove_reference_t<decltype(field())>;
+            field() = static_cast<T>(value);
+            return true;
+        };
+    return v;
+}
+
+// A per-role word of the player-role tables.
+SCENARIOVALUE RoleWord(const char* pattern, const char* help, PLAYERS PLAYERROLES::*table)
+{
+    return {pattern, help,
+            [table](const INDEX& i, long long* out, std::string* e) {
+                if (!Role(i, e)) return false;
+                *out = (gpGlobals->g.PlayerRoles.*table)[i[0]];
+                return true;
+            },
+            [table](const INDEX& i, long long value, std::string* e) {
+                if (!Role(i, e)) return false;
+                (gpGlobals->g.PlayerRoles.*table)[i[0]] = static_cast<WORD>(value);
+                return true;
+            }};
+}
+
+// A field of an event object.
+template <typename T>
+SCENARIOVALUE ObjectField(const char* pattern, const char* help, T EVENTOBJECT::*field)
+{
+    return {pattern, help,
+            [field](const INDEX& i, long long* out, std::string* e) {
+                LPEVENTOBJECT o = Object(i, e);
+                if (o == nullptr) return false;
+                *out = o->*field;
+                return true;
+            },
+            [field](const INDEX& i, long long value, std::string* e) {
+                LPEVENTOBJECT o = Object(i, e);
+                if (o == nullptr) return false;
+                o->*field = static_cast<T>(value);
+                return true;
+            }};
+}
+
+std::vector<SCENARIOVALUE> MakeValues()
+{
+    return {
+        {"time", "virtual milliseconds since the start",
+         [](const INDEX&, long long* out, std::string*) {
+             *out = GAMEFLOW_Now();
+             return true;
+         },
+         {}},
+        {"result", "what the last call line returned",
+         [](const INDEX&, long long* out, std::string* e) {
+             if (!g_fHaveResult) *e = "no call has returned";
+             *out = g_llResult;
+             return g_fHaveResult;
+         },
+         {}},
+        Game("scene", "current scene number", []() -> WORD& { return gpGlobals->wNumScene; }),
+        {"party.x", "map x of the party leader",
+         [](const INDEX&, long long* out, std::string* e) {
+             if (!NeedGame(e)) return false;
+             *out = static_cast<SHORT>(QEL_X(gpGlobals->viewport) + QEL_X(gpGlobals->partyoffset));
+             return true;
+         },
+         {}},
+        {"party.y", "map y of the party leader",
+         [](const INDEX&, long long* out, std::string* e) {
+             if (!NeedGame(e)) return false;
+             *out = static_cast<SHORT>(QEL_Y(gpGlobals->viewport) + QEL_Y(gpGlobals->partyoffset));
+             return true;
+         },
+         {}},
+        {"viewport.x", "map x at the screen's top-left",
+         [](const INDEX&, long long* out, std::string* e) {
+             if (!NeedGame(e)) return false;
+             *out = QEL_X(gpGlobals->viewport);
+             return true;
+         },
+         {}},
+        {"viewport.y", "map y at the screen's top-left",
+         [](const INDEX&, long long* out, std::string* e) {
+             if (!NeedGame(e)) return false;
+             *out = QEL_Y(gpGlobals->viewport);
+             return true;
+         },
+         {}},
+        Game("party.dir", "0 south, 1 west, 2 north, 3 east", []() -> WORD& { return gpGlobals->wPartyDirection; }),
+        {"members", "party members", [](const INDEX&, long long* out, std::string* e) {
+             if (!NeedGame(e)) return false;
+             *out = gpGlobals->wMaxPartyMemberIndex + 1;
+             return true;
+         },
+         {}},
+        {"member.#", "player role of party member #", [](const INDEX& i, long long* out, std::string* e) {
+             if (!NeedGame(e)) return false;
+             if (i[0] < 0 || i[0] > gpGlobals->wMaxPartyMemberIndex)
+             {
+                 *e = "no party member " + std::to_string(i[0]);
+                 return false;
+             }
+             *out = gpGlobals->rgParty[i[0]].wPlayerRole;
+             return true;
+         },
+         {}},
+        Game("followers", "following characters", []() -> USHORT& { return gpGlobals->nFollower; }, false),
+        Game("cash", "money", []() -> DWORD& { return gpGlobals->dwCash; }),
+        {"item.#", "amount of item # in the inventory",
+         [](const INDEX& i, long long* out, std::string* e) {
+             if (!NeedGame(e)) return false;
+             *out = QEL_GetItemAmount(static_cast<WORD>(i[0]));
+             return true;
+         },
+         [](const INDEX& i, long long value, std::string* e) {
+             if (!NeedGame(e)) return false;
+             const INT have = QEL_GetItemAmount(static_cast<WORD>(i[0]));
+             if (value != have) QEL_AddItemToInventory(static_cast<WORD>(i[0]), static_cast<INT>(value - have));
+             return true;
+         }},
+        RoleWord("level.#", "level of role #", &PLAYERROLES::rgwLevel),
+        RoleWord("hp.#", "HP of role #", &PLAYERROLES::rgwHP),
+        RoleWord("maxhp.#", "maximum HP of role #", &PLAYERROLES::rgwMaxHP),
+        RoleWord("mp.#", "MP of role #", &PLAYERROLES::rgwMP),
+        RoleWord("maxmp.#", "maximum MP of role #", &PLAYERROLES::rgwMaxMP),
+        {"exp.#", "experience of role #",
+         [](const INDEX& i, long long* out, std::string* e) {
+             if (!Role(i, e)) return false;
+             *out = gpGlobals->Exp.rgPrimaryExp[i[0]].wExp;
+             return true;
+         },
+         {}},
+        Game("music", "song of the scene", []() -> WORD& { return gpGlobals->wNumMusic; }),
+        {"music.playing", "RIX song sounding now (0 silence, -2 no player)",
+         [](const INDEX&, long long* out, std::string*) {
+             *out = RIX_GetCurrentMusicForTest();
+             return true;
+         },
+         {}},
+        Game("nomusic", "music switched off", []() -> BOOL& { return g_fNoMusic; }),
+        Game("nosound", "sound switched off", []() -> BOOL& { return g_fNoSound; }),
+        Game("battlespeed", "battle speed 1 to 5", []() -> BYTE& { return gpGlobals->bBattleSpeed; }),
+        Game("saveslot", "slot last loaded or saved", []() -> BYTE& { return gpGlobals->bCurrentSaveSlot; }),
+        Game("menu.main", "cursor of the in-game menu", []() -> int& { return gpGlobals->iCurMainMenuItem; }),
+        Game("menu.system", "cursor of the system menu", []() -> int& { return gpGlobals->iCurSystemMenuItem; }),
+        Game("palette", "palette number of the scene", []() -> WORD& { return gpGlobals->wNumPalette; }),
+        Game("night", "night palette wanted", []() -> BOOL& { return gpGlobals->fNightPalette; }),
+        Game("wave", "screen wave level", []() -> WORD& { return gpGlobals->wScreenWave; }),
+        Game("frame", "exploration frames counted", []() -> DWORD& { return gpGlobals->dwFrameNum; }, false),
+        Game("layer", "party layer", []() -> WORD& { return gpGlobals->wLayer; }),
+        Game("chase.range", "chase range", []() -> WORD& { return gpGlobals->wChaseRange; }),
+        Game("chase.cycles", "frames until the chase range resets", []() -> WORD& { return gpGlobals->wChasespeedChangeCycles; }),
+        Game("gamestart", "a game was started or loaded and not yet entered", []() -> BOOL& { return gpGlobals->fGameStart; }, false),
+        Game("entering", "the scene's enter script is due", []() -> BOOL& { return gpGlobals->fEnteringScene; }, false),
+        Game("fadein", "a fade-in is pending", []() -> BOOL& { return gpGlobals->fNeedToFadeIn; }, false),
+        Game("inbattle", "a battle runs", []() -> BOOL& { return gpGlobals->fInBattle; }, false),
+        ObjectField("object.#.state", "state of event object # (0 hidden, 1 shown, 2 blocking)", &EVENTOBJECT::sState),
+        ObjectField("object.#.x", "map x of event object #", &EVENTOBJECT::x),
+        ObjectField("object.#.y", "map y of event object #", &EVENTOBJECT::y),
+        ObjectField("object.#.dir", "direction of event object #", &EVENTOBJECT::wDirection),
+        ObjectField("object.#.frame", "current frame of event object #", &EVENTOBJECT::wCurrentFrameNum),
+        ObjectField("object.#.vanish", "vanish timer of event object #", &EVENTOBJECT::sVanishTime),
+        ObjectField("object.#.trigger", "trigger script entry of event object #", &EVENTOBJECT::wTriggerScript),
+        ObjectField("object.#.auto", "auto script entry of event object #", &EVENTOBJECT::wAutoScript),
+        ObjectField("object.#.mode", "trigger mode of event object #", &EVENTOBJECT::wTriggerMode),
+        {"slot.#", "save counter of slot file #, -1 when there is none",
+         [](const INDEX& i, long long* out, std::string*) {
+             *out = -1;
+             FILE* fp = fopen(("./" + std::to_string(i[0]) + ".rpg").c_str(), "rb");
+             if (fp == nullptr) return true;
+             BYTE b[2];
+             if (fread(b, 1, 2, fp) == 2) *out = b[0] | (b[1] << 8);
+             fclose(fp);
+             return true;
+         },
+         {}},
+        {"pixel.#.#", "palette index of the screen pixel at x, y",
+         [](const INDEX& i, long long* out, std::string* e) {
+             if (!NeedScreen(e)) return false;
+             if (i[0] < 0 || i[1] < 0 || i[0] >= gpScreen->w || i[1] >= gpScreen->h)
+             {
+                 *e = "outside the screen";
+                 return false;
+             }
+             *out = static_cast<const BYTE*>(gpScreen->pixels)[i[1] * gpScreen->pitch + i[0]];
+             return true;
+         },
+         {}},
+        {"colors", "different palette indices on the screen",
+         [](const INDEX&, long long* out, std::string* e) {
+             if (!NeedScreen(e)) return false;
+             std::set<BYTE> seen;
+             for (int y = 0; y < gpScreen->h; y++)
+                 for (int x = 0; x < gpScreen->w; x++)
+                     seen.insert(static_cast<const BYTE*>(gpScreen->pixels)[y * gpScreen->pitch + x]);
+             *out = static_cast<long long>(seen.size());
+             return true;
+         },
+         {}},
+        {"rgb.#", "colour # of the screen's palette as 0xRRGGBB",
+         [](const INDEX& i, long long* out, std::string* e) {
+             if (!NeedScreen(e)) return false;
+             if (i[0] < 0 || i[0] > 255)
+             {
+                 *e = "colours are 0 to 255";
+                 return false;
+             }
+             const SDL_Color& c = VIDEO_GetPalette()[i[0]];
+             *out = (c.r << 16) | (c.g << 8) | c.b;
+             return true;
+         },
+         {}},
+        {"effectsprite", "sprite drawn over the picture effects (0 none)",
+         [](const INDEX&, long long* out, std::string*) {
+             *out = g_wCurEffectSprite;
+             return true;
+         },
+         [](const INDEX&, long long value, std::string*) {
+             g_wCurEffectSprite = static_cast<WORD>(value);
+             return true;
+         }},
+        {"input.dir", "direction the input holds (4 none)",
+         [](const INDEX&, long long* out, std::string*) {
+             *out = g_InputState.dir;
+             return true;
+         },
+         {}},
+    };
+}
+
+} // namespace
+
+const std::vector<SCENARIOVALUE>& SCENARIO_Values()
+{
+    static const std::vector<SCENARIOVALUE> values = MakeValues();
+    return values;
+}
+
+void SCENARIO_SetResult(long long llResult)
+{
+    g_llResult = llResult;
+    g_fHaveResult = true;
+}
+
+void SCENARIO_ClearResult()
+{
+    g_fHaveResult = false;
+}
+
+const SCENARIOVALUE* SCENARIO_FindValue(const std::string& strName, std::vector<long long>* lpIndex)
+{
+    std::string pattern;
+    lpIndex->clear();
+    std::istringstream in(strName);
+    std::string part;
+    while (std::getline(in, part, '.'))
+    {
+        if (!pattern.empty()) pattern += '.';
+        const bool fNumber = !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+        if (fNumber && part.size() < 10)
+        {
+            pattern += '#';
+            lpIndex->push_back(std::stoll(part));
+        }
+        else
+        {
+            pattern += part;
+        }
+    }
+    for (const SCENARIOVALUE& v : SCENARIO_Values())
+        if (pattern == v.lpszPattern) return &v;
+    return nullptr;
+}
+
+bool SCENARIO_GetValue(const std::string& strName, long long* lpValue, std::string* lpError)
+{
+    std::vector<long long> idx;
+    const SCENARIOVALUE* v = SCENARIO_FindValue(strName, &idx);
+    if (v == nullptr)
+    {
+        *lpError = "unknown value";
+        return false;
+    }
+    return v->get(idx, lpValue, lpError);
+}
+
+bool SCENARIO_SetValue(const std::string& strName, long long llValue, std::string* lpError)
+{
+    std::vector<long long> idx;
+    const SCENARIOVALUE* v = SCENARIO_FindValue(strName, &idx);
+    if (v == nullptr || !v->set)
+    {
+        *lpError = "cannot be set";
+        return false;
+    }
+    return v->set(idx, llValue, lpError);
+}
