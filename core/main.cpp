@@ -6,6 +6,7 @@
 #include "core/util.h"
 #include "data/global.h"
 #include "data/res.h"
+#include "movie/aviplay.h"
 #include "text/font.h"
 #include "text/text.h"
 #include "ui/ui.h"
@@ -113,7 +114,9 @@ extern "C" int SDL_main(int argc, char* argv[])
 {
     PLATFORM_SelectVideoDriver(0);
     QEL_Startup(QEL_ParseOptions(argc, argv));
-    // With every subsystem up the program ends in an orderly shutdown.
+    // The movie names select the built-in trademark and title screens.
+    QEL_PlayAVI("./1.avi");
+    QEL_PlayAVI("./2.avi");
     QEL_Shutdown();
     return 0;
 }

@@ -1,23 +1,33 @@
 #!/bin/sh
-# Runs a program in the demo data set in a real X window (a private Xvfb server) and checks that it
-# starts and ends cleanly. Usage: smoke_window.sh PROGRAM DATA_DIR
+# Plays a program in the demo data set in a real X window (a private Xvfb server) with real keys
+# (xdotool) and checks that every run ends with status 0 and no fatal error.
+# Usage: smoke_window.sh PROGRAM DATA_DIR
 set -u
-program=$1
-data=$2
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+data=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run not installed"; exit 77; }
+command -v xdotool >/dev/null 2>&1 || { echo "xdotool not installed"; exit 77; }
 # The desktop libraries that SDL loads and unloads at run time leave allocations the leak checker
 # cannot attribute; leaks are checked by the headless tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-err=$(mktemp)
-cd "$data" || exit 1
-xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    timeout 60 "$program" -w 800 2>"$err"
-status=$?
-if [ "$status" -ne 0 ] || grep -q "FATAL ERROR" "$err"; then
-    echo "status $status"
-    cat "$err"
-    rm -f "$err"
-    exit 1
-fi
-rm -f "$err"
-exit 0
+
+# A play folder linking the data set's files, so screenshots and saved games stay out of it.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for f in "$data"/*; do ln -s "$f" "$work/"; done
+cd "$work" || exit 1
+
+status=0
+for run in title; do
+    err="$work/$run.err"
+    xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+        timeout 100 sh "$here/smoke_play.sh" "$run" "$program" 2>"$err"
+    rc=$?
+    if [ "$rc" -ne 0 ] || grep -q "FATAL ERROR" "$err"; then
+        echo "run $run: status $rc"
+        cat "$err"
+        status=1
+    fi
+done
+exit $status

@@ -1,5 +1,5 @@
-// The demo data set end to end: reproducible builds, readable by the engine's loaders, and the
-// program starting up in it.
+// The demo data set end to end: reproducible builds and readable by the engine's loaders (the
+// program's own start in it is the scenario tests/scenarios/entry.txt).
 #include "data/global.h"
 #include "data/qelcommon.h"
 #include "movie/rngplay.h"
@@ -12,7 +12,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -140,14 +139,4 @@ TEST(Demo, EveryArchiveOpensWithTheEngineLoaders)
     fclose(fpMsg);
     fclose(fpSSS);
     fclose(fpDATA);
-}
-
-TEST(Demo, ProgramStartsUpInTheDemoFolder)
-{
-    TEST_SKIP_WITHOUT_DEMO();
-    // A bounded run: a stage that waited for input would otherwise hang the test.
-    const TESTRUN r = TEST_Run({"/usr/bin/timeout", "60", TEST_Program("holtra")}, g_strDemo);
-    const std::string err = std::regex_replace(r.strStderr, std::regex("(^|\n)INFO:[^\n]*"), "");
-    EXPECT_EQ(r.iStatus, 0) << r.strStderr;
-    EXPECT_EQ(err.find("FATAL ERROR"), std::string::npos) << r.strStderr;
 }

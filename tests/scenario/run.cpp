@@ -7,18 +7,12 @@
 // shut down and the process leaves with _exit, because unwinding the engine's frames would only
 // leak what they hold. The game ends the process itself (quitting, a fatal error): exit() below
 // gives the verdict.
-#include "audio/sound.h"
-#include "core/input.h"
 #include "core/main.h"
 #include "core/util_seam.h"
 #include "data/global.h"
-#include "data/res.h"
 #include "tests/gameflow.h"
 #include "tests/scenario/scenario.h"
-#include "text/font.h"
-#include "text/text.h"
 #include "tools/kit/png.h"
-#include "ui/ui.h"
 #include "video/video.h"
 
 #include <dlfcn.h>
@@ -55,21 +49,6 @@ void Fail(const SCENARIOSTEP* lpStep, const std::string& strWhat)
     printf("  %s (at t=%u)\n", strWhat.c_str(), GAMEFLOW_Now());
     if (!g_Run.strLastPicture.empty()) printf("  last picture: %s\n", g_Run.strLastPicture.c_str());
     fflush(stdout);
-}
-
-// The engine's start-up stages, as the program runs them before its opening screens.
-bool Startup(std::string* lpError)
-{
-    if (SDL_Init(0x100331) == -1 && SDL_Init(0x100231) == -1) return *lpError = SDL_GetError(), false;
-    if (VIDEO_Init(640, 400, FALSE) != 0) return *lpError = "video", false;
-    if (QEL_InitGlobals() != 0) return *lpError = "globals", false;
-    if (QEL_InitFont() != 0) return *lpError = "fonts", false;
-    if (QEL_InitUI() != 0) return *lpError = "UI", false;
-    if (QEL_InitText() != 0) return *lpError = "text", false;
-    QEL_InitInput();
-    QEL_InitResources();
-    SOUND_OpenAudio();
-    return true;
 }
 
 KITPNG ScreenPicture()
@@ -242,12 +221,9 @@ int Verdict()
 
 void Prelude()
 {
+    // A stage that fails ends the process through the engine's fatal error.
+    QEL_Startup({640, 400, FALSE, FALSE});
     std::string error;
-    if (!Startup(&error))
-    {
-        Fail(nullptr, "start-up failed: " + error);
-        return;
-    }
     for (const SCENARIOPRELUDE& p : g_Run.lpScenario->rgPrelude)
     {
         if (!p.fCall)

@@ -1,0 +1,65 @@
+#!/bin/sh
+# One run of smoke_window.sh inside the X server: starts the program, plays it with keys and
+# returns its exit status (124 when it had to be killed).
+# Usage: smoke_play.sh RUN PROGRAM
+set -u
+run=$1
+program=$2
+
+"$program" -w 800 &
+pid=$!
+
+# The game's window, waiting up to 20 s for it to show.
+window() {
+    n=0
+    while [ $n -lt 200 ]; do
+        w=$(xdotool search --onlyvisible --name "Qel WIN95" 2>/dev/null | head -n 1)
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        n=$((n + 1))
+        sleep 0.1
+    done
+    echo "smoke run $run: no game window" >&2
+    return 1
+}
+
+# Sends one key to the game's window and gives the game time to act on it.
+key() {
+    w=$(window) || return 1
+    xdotool windowfocus --sync "$w" key --delay 100 "$1" >/dev/null 2>&1
+    sleep "${2:-0.5}"
+}
+
+# Waits up to $1 seconds for the program to end; kills it after that.
+finish() {
+    n=0
+    while kill -0 "$pid" 2>/dev/null; do
+        n=$((n + 1))
+        if [ "$n" -gt $(($1 * 10)) ]; then
+            echo "smoke run $run: still running after $1 s" >&2
+            kill "$pid"
+            wait "$pid"
+            return 124
+        fi
+        sleep 0.1
+    done
+    wait "$pid"
+}
+
+# Presses a key every 2 s until the program ends, for at most $2 seconds: a key the game is not
+# yet reading (a slow build still in an earlier screen) is simply sent again.
+until_exit() {
+    n=0
+    while kill -0 "$pid" 2>/dev/null && [ $n -lt "$2" ]; do
+        key "$1" 2
+        n=$((n + 2))
+    done
+    finish 10
+}
+
+case $run in
+    title)
+        # The trademark (3.5 s), then the title until the confirm key.
+        sleep 4
+        until_exit Return 40
+        ;;
+esac
