@@ -76,7 +76,11 @@ class ScenarioRun : public testing::Test
 {
 protected:
     std::string m_strDir;
-    void SetUp() override { m_strDir = TEST_MakeTempDir(); }
+    void SetUp() override
+    {
+        TEST_SKIP_WITHOUT_DEMO();
+        m_strDir = TEST_MakeTempDir();
+    }
     void TearDown() override { TEST_RemoveTree(m_strDir); }
 
     TESTRUN Run(const std::string& strText, bool fUpdate = false)

@@ -33,3 +33,4 @@ holtra_test(test_scenario ${PROJECT_SOURCE_DIR}/tests/test_scenario.cpp
     ${PROJECT_SOURCE_DIR}/tests/scenario/calls.cpp ${PROJECT_SOURCE_DIR}/tests/gameflow.cpp
     LIBS holtra_testutil holtra_kit)
 add_dependencies(test_scenario holtra-scenario)
+holtra_test_uses_demo(test_scenario)
