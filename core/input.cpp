@@ -7,6 +7,7 @@
 
 QELINPUTSTATE g_InputState = {kDirUnknown, kDirUnknown, 0};
 BOOL g_fUseJoystick = TRUE;
+DWORD g_dwEventPumps = 0;
 SDL_Joystick* g_pJoy = nullptr;
 
 struct KEYMAP
@@ -186,6 +187,7 @@ void QEL_ShutdownInput()
 
 void QEL_ProcessEvent()
 {
+    g_dwEventPumps++;
     MIDI_CheckLoop();
     // Drained with a real event record, like UTIL_Delay: an event that ever got past the
     // filter is taken off the queue instead of being reported as pending forever.

@@ -34,6 +34,9 @@ typedef struct tagQELINPUTSTATE
 extern QELINPUTSTATE g_InputState;
 extern BOOL g_fUseJoystick;
 extern SDL_Joystick* g_pJoy;
+// Counts the times the event queue was pumped (every wait pumps it); a loop that runs long
+// without it moving never waits.
+extern DWORD g_dwEventPumps;
 
 // Clears the state, installs the event filter and opens joystick 0 when one is wanted.
 void QEL_InitInput();

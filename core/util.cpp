@@ -1,6 +1,7 @@
 #include "core/util.h"
 
 #include "audio/midi.h"
+#include "core/input.h"
 #include "core/main.h"
 #include "core/platform.h"
 #include "core/util_seam.h"
@@ -58,6 +59,7 @@ float RandomFloat(float from, float to)
 
 static void UTIL_PumpEvents()
 {
+    g_dwEventPumps++;
     // The input layer's event filter consumes every event it sees; draining with a real event
     // record (rather than only peeking) keeps the loop finite even for an event it lets through.
     SDL_Event event;

@@ -1,6 +1,7 @@
 #include "data/party.h"
 
 #include "core/util.h"
+#include "scene/script.h"
 
 #include <algorithm>
 
@@ -106,6 +107,15 @@ BOOL QEL_IncreaseHPMP(WORD wPlayerRole, SHORT sHP, SHORT sMP)
 void QEL_UpdateEquipments()
 {
     memset(gpGlobals->rgEquipmentEffect, 0, sizeof(gpGlobals->rgEquipmentEffect));
+    // The equip scripts refill the layers; each keeps the entry it returns, like any script.
+    for (WORD role = 0; role < MAX_PLAYER_ROLES; role++)
+        for (int part = 0; part < MAX_PLAYER_EQUIPMENTS; part++)
+        {
+            const WORD item = gpGlobals->g.PlayerRoles.rgwEquipment[part][role];
+            if (item == 0 || item >= MAX_OBJECTS) continue;
+            WORD& script = gpGlobals->g.rgObject[item].item.wScriptOnEquip;
+            if (script != 0) script = QEL_RunTriggerScript(script, role);
+        }
 }
 
 void QEL_RemoveEquipmentEffect(WORD wPlayerRole, WORD wEquipPart)

@@ -24,8 +24,8 @@ void QEL_CompressInventory();
 // signed amounts, kept within 0 and their maximums.
 BOOL QEL_IncreaseHPMP(WORD wPlayerRole, SHORT sHP, SHORT sMP);
 
-// Clears the seven equipment effect layers. The equip scripts that refill them are run by the
-// script engine, which calls QEL_UpdateEquipments and then runs them.
+// Rebuilds the seven equipment effect layers: clears them, then runs the equip script of every
+// item a role wears, which writes the item's bonuses into its slot's layer.
 void QEL_UpdateEquipments();
 // Clears a role's values in one layer; the hand layer also ends dual attack, the worn layer
 // drops the member's poisons bound to equipment.

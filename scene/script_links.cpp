@@ -1,0 +1,67 @@
+// Weak stand-ins for what scripts call in modules that are still being built. The drawing and
+// world-frame calls do nothing, walks arrive at once, and the menus and screens that would have
+// to answer end the program naming themselves, so nothing answers silently in their place.
+#include "scene/script_links.h"
+
+#include "core/input.h"
+#include "core/util.h"
+#include "video/palette.h"
+
+#define QEL_STANDIN __attribute__((weak))
+
+QEL_STANDIN void QEL_MakeScene() {}
+
+QEL_STANDIN BOOL QEL_CheckObstacle(QEL_POS, BOOL, WORD)
+{
+    return FALSE;
+}
+
+QEL_STANDIN void QEL_UpdatePartyGestures(BOOL) {}
+
+QEL_STANDIN void QEL_NPCWalkOneStep(WORD, INT) {}
+
+QEL_STANDIN BOOL QEL_NPCWalkTo(WORD, INT, INT, INT, INT)
+{
+    return TRUE;
+}
+
+QEL_STANDIN void QEL_PartyWalkTo(INT, INT, INT, INT) {}
+
+QEL_STANDIN void QEL_PartyRideEventObject(WORD, INT, INT, INT, INT) {}
+
+QEL_STANDIN void QEL_GameUpdate(BOOL) {}
+
+QEL_STANDIN void QEL_WaitForKey(WORD wTimeOut)
+{
+    const Uint32 end = SDL_GetTicks() + wTimeOut;
+    QEL_ClearKeyState();
+    for (;;)
+    {
+        if (wTimeOut != 0 && static_cast<Sint32>(SDL_GetTicks() - end) >= 0) return;
+        UTIL_Delay(5);
+        if (g_InputState.dwKeyPress & (kKeyMenu | kKeySearch)) return;
+    }
+}
+
+QEL_STANDIN void QEL_SceneFade(INT iPaletteNum, BOOL fNight, INT iStep)
+{
+    if (iStep < 0)
+        QEL_FadeOut(1);
+    else
+        QEL_FadeIn(iPaletteNum, fNight, 1);
+}
+
+QEL_STANDIN BOOL QEL_ConfirmMenu()
+{
+    TerminateOnError("SCRIPT: the confirm menu is not built yet");
+}
+
+QEL_STANDIN void QEL_DrawOpeningMenuBackground()
+{
+    TerminateOnError("SCRIPT: the opening menu background is not built yet");
+}
+
+QEL_STANDIN void QEL_PlayAVI(LPCSTR lpszPath)
+{
+    TerminateOnError("SCRIPT: the movie screens are not built yet (%s)", lpszPath);
+}

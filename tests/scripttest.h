@@ -1,0 +1,106 @@
+// A started engine on the demo data set with a new game, whose script table and event objects a
+// test can replace by small ones of its own. Waits run on the game-flow driver's clock.
+#pragma once
+
+#include "audio/sound.h"
+#include "core/input.h"
+#include "data/global.h"
+#include "data/res.h"
+#include "scene/script.h"
+#include "tests/gameflow.h"
+#include "text/font.h"
+#include "text/text.h"
+#include "ui/ui.h"
+#include "video/palette.h"
+#include "video/video.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+class ScriptTest : public testing::Test
+{
+protected:
+    std::string m_strOldDir;
+    std::vector<SCRIPTENTRY> m_rgScript;
+    std::vector<EVENTOBJECT> m_rgObjects;
+    LPSCRIPTENTRY m_lpDemoScript = nullptr;
+    int m_nDemoScript = 0;
+    LPEVENTOBJECT m_lpDemoObjects = nullptr;
+    int m_nDemoObjects = 0;
+
+    void SetUp() override
+    {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+        m_strOldDir = cwd;
+        ASSERT_EQ(chdir(HOLTRA_BINARY_DIR "/demo-data"), 0);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_EQ(VIDEO_Init(320, 200, FALSE), 0);
+        ASSERT_EQ(QEL_InitGlobals(), 0);
+        ASSERT_EQ(QEL_InitFont(), 0);
+        ASSERT_EQ(QEL_InitUI(), 0);
+        ASSERT_EQ(QEL_InitText(), 0);
+        GAMEFLOW_Reset(1000);
+        QEL_InitInput();
+        QEL_InitResources();
+        SOUND_OpenAudio();
+        QEL_InitGameData(0);
+        QEL_SetPalette(0, FALSE);
+        GAMEDATA& g = gpGlobals->g;
+        m_lpDemoScript = g.lprgScriptEntry;
+        m_nDemoScript = g.nScriptEntry;
+        m_lpDemoObjects = g.lprgEventObject;
+        m_nDemoObjects = g.nEventObject;
+    }
+    void TearDown() override
+    {
+        GAMEDATA& g = gpGlobals->g;
+        g.lprgScriptEntry = m_lpDemoScript;
+        g.nScriptEntry = m_nDemoScript;
+        g.lprgEventObject = m_lpDemoObjects;
+        g.nEventObject = m_nDemoObjects;
+        SOUND_CloseAudio();
+        QEL_FreeResources();
+        QEL_ShutdownInput();
+        QEL_FreeUI();
+        QEL_FreeText();
+        QEL_FreeFont();
+        QEL_FreeGlobals();
+        VIDEO_Shutdown();
+        SDL_Quit();
+        EXPECT_EQ(chdir(m_strOldDir.c_str()), 0);
+    }
+
+    // The script table becomes entry 0 (never run) followed by these entries from 1 on.
+    void UseScript(const std::vector<SCRIPTENTRY>& entries)
+    {
+        m_rgScript.assign(1, SCRIPTENTRY{});
+        m_rgScript.insert(m_rgScript.end(), entries.begin(), entries.end());
+        gpGlobals->g.lprgScriptEntry = m_rgScript.data();
+        gpGlobals->g.nScriptEntry = static_cast<int>(m_rgScript.size());
+    }
+    // n plain event objects, all of them in scene 1, which becomes the current scene.
+    void UseObjects(int n)
+    {
+        m_rgObjects.assign(n, EVENTOBJECT{});
+        gpGlobals->g.lprgEventObject = m_rgObjects.data();
+        gpGlobals->g.nEventObject = n;
+        gpGlobals->wNumScene = 1;
+        gpGlobals->g.rgScene[0].wEventObjectIndex = 0;
+        gpGlobals->g.rgScene[1].wEventObjectIndex = static_cast<WORD>(n);
+    }
+    EVENTOBJECT& Object(WORD id) { return m_rgObjects.at(id - 1); }
+
+    // Runs a trigger script on the virtual clock, pressing Return every 500 ms for dialogs.
+    static WORD Trigger(WORD wEntry, WORD wEventObjectID, Uint32 dwLimit = 600000)
+    {
+        WORD result = 0xDEAD;
+        for (Uint32 t = 500; t < 20000; t += 500) GAMEFLOW_Press(GAMEFLOW_Now() + t, SDLK_RETURN);
+        EXPECT_EQ(GAMEFLOW_Run([&] { result = QEL_RunTriggerScript(wEntry, wEventObjectID); }, GAMEFLOW_Now() + dwLimit),
+                  kGameFlowReturned);
+        return result;
+    }
+};
