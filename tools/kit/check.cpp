@@ -13,6 +13,7 @@
 #include "data/qelcommon.h"
 #include "data/yj2.h"
 #include "movie/rngframe.h"
+#include "scene/opcodes.h"
 #include "text/text.h"
 #include "text/words.h"
 #include "video/palchunk.h"
@@ -52,150 +53,6 @@ struct ARCHIVE
     std::vector<KITBYTES> rgRaw; // bodies of the readable chunks
     std::map<int, std::optional<KITBYTES>> decoded;
 };
-
-// Opcodes the two script loops and the interpreter know; everything else is fatal anywhere.
-bool CHECK_OpcodeKnown(WORD op)
-{
-    if (op == 0xFFFF || op == 0x00A7) return true;
-    if (op > 0x00A6) return false;
-    return op != 0x0032 && op != 0x0048 && op != 0x0072 && op != 0x009D;
-}
-
-// Valid in a trigger script but handed to the interpreter (and so fatal) in an auto script.
-bool CHECK_TriggerOnly(WORD op)
-{
-    return op == 0x0005 || op == 0x0007 || op == 0x0008 || op == 0x000A || (op >= 0x003B && op <= 0x003E) ||
-           op == 0x008E;
-}
-
-enum OPERANDKIND
-{
-    kOpNone = 0,
-    kOpEntry,       // script entry of the same script (jump target); 0 = none or next
-    kOpScript,      // start of another trigger script
-    kOpAutoScript,  // start of an auto script
-    kOpEventObject, // 0 / 0xFFFF = own object, above 0x9000 = minus 0x9000
-    kOpEventObjectId,
-    kOpScene,
-    kOpItem,
-    kOpMagic,
-    kOpPoison,
-    kOpEnemy, // 0 / 0xFFFF = itself
-    kOpStore,
-    kOpTeam,
-    kOpSound,
-    kOpSong,
-    kOpPalette,
-    kOpMovie,
-    kOpSprite,
-    kOpBattleSprite,
-    kOpField,
-    kOpFace,
-    kOpMap,
-    kOpWord,
-    kOpRole,          // 0 to 5
-    kOpRolePlusOne,   // 0 = none or the target, else role + 1
-    kOpAttribute,     // a PLAYERROLES array, 0 to 74
-    kOpSlotAttribute, // an equipment attribute, 11 to 16
-    kOpStatus,        // 0 to 8
-};
-
-struct OPINFO
-{
-    WORD wOp;
-    OPERANDKIND rgKind[3];
-};
-
-// Operands that name something in the data set; instructions not listed take plain numbers.
-constexpr OPINFO g_rgOpInfo[] = {
-    {0x0002, {kOpEntry, kOpNone, kOpNone}},
-    {0x0003, {kOpEntry, kOpNone, kOpNone}},
-    {0x0004, {kOpScript, kOpEventObjectId, kOpNone}},
-    {0x0006, {kOpNone, kOpEntry, kOpNone}},
-    {0x0007, {kOpTeam, kOpEntry, kOpEntry}},
-    {0x000A, {kOpEntry, kOpNone, kOpNone}},
-    {0x0012, {kOpEventObject, kOpNone, kOpNone}},
-    {0x0013, {kOpEventObject, kOpNone, kOpNone}},
-    {0x0016, {kOpEventObject, kOpNone, kOpNone}},
-    {0x0017, {kOpSlotAttribute, kOpAttribute, kOpNone}},
-    {0x0018, {kOpSlotAttribute, kOpItem, kOpNone}},
-    {0x0019, {kOpAttribute, kOpNone, kOpRolePlusOne}},
-    {0x001A, {kOpAttribute, kOpNone, kOpRolePlusOne}},
-    {0x001E, {kOpNone, kOpEntry, kOpNone}},
-    {0x001F, {kOpItem, kOpNone, kOpNone}},
-    {0x0020, {kOpItem, kOpNone, kOpEntry}},
-    {0x0024, {kOpEventObject, kOpAutoScript, kOpNone}},
-    {0x0025, {kOpEventObject, kOpScript, kOpNone}},
-    {0x0026, {kOpStore, kOpNone, kOpNone}},
-    {0x0028, {kOpNone, kOpPoison, kOpNone}},
-    {0x0029, {kOpNone, kOpPoison, kOpNone}},
-    {0x002A, {kOpNone, kOpPoison, kOpNone}},
-    {0x002B, {kOpNone, kOpPoison, kOpNone}},
-    {0x002D, {kOpStatus, kOpNone, kOpNone}},
-    {0x002E, {kOpStatus, kOpNone, kOpEntry}},
-    {0x002F, {kOpStatus, kOpNone, kOpNone}},
-    {0x0030, {kOpAttribute, kOpNone, kOpRolePlusOne}},
-    {0x0031, {kOpBattleSprite, kOpNone, kOpNone}},
-    {0x0033, {kOpEntry, kOpNone, kOpNone}},
-    {0x0034, {kOpEntry, kOpNone, kOpNone}},
-    {0x0036, {kOpMovie, kOpNone, kOpNone}},
-    {0x0038, {kOpEntry, kOpNone, kOpNone}},
-    {0x003A, {kOpEntry, kOpNone, kOpNone}},
-    {0x003C, {kOpFace, kOpNone, kOpNone}},
-    {0x003D, {kOpFace, kOpNone, kOpNone}},
-    {0x0040, {kOpEventObject, kOpNone, kOpNone}},
-    {0x0042, {kOpMagic, kOpNone, kOpNone}},
-    {0x0043, {kOpSong, kOpNone, kOpNone}},
-    {0x0045, {kOpSong, kOpNone, kOpNone}},
-    {0x0047, {kOpSound, kOpNone, kOpNone}},
-    {0x0049, {kOpEventObject, kOpNone, kOpNone}},
-    {0x004A, {kOpField, kOpNone, kOpNone}},
-    {0x0055, {kOpMagic, kOpRolePlusOne, kOpNone}},
-    {0x0056, {kOpMagic, kOpRolePlusOne, kOpNone}},
-    {0x0057, {kOpMagic, kOpNone, kOpNone}},
-    {0x0058, {kOpItem, kOpNone, kOpEntry}},
-    {0x0059, {kOpScene, kOpNone, kOpNone}},
-    {0x005D, {kOpPoison, kOpEntry, kOpNone}},
-    {0x005E, {kOpPoison, kOpEntry, kOpNone}},
-    {0x0061, {kOpEntry, kOpNone, kOpNone}},
-    {0x0064, {kOpNone, kOpEntry, kOpNone}},
-    {0x0065, {kOpRole, kOpSprite, kOpNone}},
-    {0x0066, {kOpMagic, kOpNone, kOpNone}},
-    {0x0067, {kOpMagic, kOpNone, kOpNone}},
-    {0x0068, {kOpEntry, kOpNone, kOpNone}},
-    {0x006C, {kOpEventObject, kOpNone, kOpNone}},
-    {0x006D, {kOpScene, kOpScript, kOpScript}},
-    {0x006F, {kOpEventObject, kOpNone, kOpNone}},
-    {0x0074, {kOpEntry, kOpNone, kOpNone}},
-    {0x0075, {kOpRolePlusOne, kOpRolePlusOne, kOpRolePlusOne}},
-    {0x0079, {kOpWord, kOpEntry, kOpNone}},
-    {0x007D, {kOpEventObject, kOpNone, kOpNone}},
-    {0x007E, {kOpEventObject, kOpNone, kOpNone}},
-    {0x0081, {kOpEventObject, kOpNone, kOpEntry}},
-    {0x0083, {kOpEventObject, kOpNone, kOpEntry}},
-    {0x0084, {kOpEventObject, kOpNone, kOpEntry}},
-    {0x0086, {kOpItem, kOpNone, kOpEntry}},
-    {0x0087, {kOpEventObject, kOpNone, kOpNone}},
-    {0x0088, {kOpMagic, kOpNone, kOpNone}},
-    {0x008B, {kOpPalette, kOpNone, kOpNone}},
-    {0x0091, {kOpEntry, kOpNone, kOpNone}},
-    {0x0094, {kOpEventObject, kOpNone, kOpEntry}},
-    {0x0095, {kOpScene, kOpEntry, kOpNone}},
-    {0x0098, {kOpSprite, kOpNone, kOpNone}},
-    {0x0099, {kOpScene, kOpMap, kOpNone}},
-    {0x009A, {kOpEventObjectId, kOpEventObjectId, kOpNone}},
-    {0x009C, {kOpNone, kOpEntry, kOpNone}},
-    {0x009E, {kOpEnemy, kOpNone, kOpEntry}},
-    {0x009F, {kOpEnemy, kOpNone, kOpNone}},
-    {0x00A3, {kOpNone, kOpSong, kOpNone}},
-};
-
-const OPINFO* CHECK_OpInfo(WORD op)
-{
-    for (const OPINFO& info : g_rgOpInfo)
-        if (info.wOp == op) return &info;
-    return nullptr;
-}
 
 // Double-byte characters the built-in fonts hold.
 bool CHECK_PairDrawable(BYTE lead, BYTE trail, bool fBig5)
@@ -1471,19 +1328,20 @@ void CHECK::WalkScript(int start, SCRIPTMODE mode)
             const SCRIPTENTRY& s = g.lprgScriptEntry[e];
             const WORD op = s.wOperation;
             const std::string at = "entry " + CHECK_Num(e);
-            if (!CHECK_OpcodeKnown(op))
+            const SCRIPTOPINFO* info = SCRIPT_OpInfo(op);
+            if (info == nullptr)
             {
                 Error("sss.mkf", 4, at + ": unknown opcode " + CHECK_Hex(op));
                 break;
             }
-            if (mode == kModeAuto && CHECK_TriggerOnly(op))
+            if (mode == kModeAuto && !SCRIPT_RunsIn(op, kScriptLoopAuto))
             {
                 Error("sss.mkf", 4, at + ": opcode " + CHECK_Hex(op) + " is fatal in an auto script");
                 break;
             }
-            if (mode == kModeTrigger && op == 0x00A7)
+            if (mode == kModeTrigger && !SCRIPT_RunsIn(op, kScriptLoopTrigger))
             {
-                Error("sss.mkf", 4, at + ": opcode 0x00A7 is fatal in a trigger script");
+                Error("sss.mkf", 4, at + ": opcode " + CHECK_Hex(op) + " is fatal in a trigger script");
                 break;
             }
             if (op == 0xFFFF)
@@ -1493,7 +1351,7 @@ void CHECK::WalkScript(int start, SCRIPTMODE mode)
                          at + ": message " + CHECK_Num(s.rgwOperand[0]) + " is beyond the " +
                              CHECK_Num(m_nMessages) + " messages (shows nothing)");
             }
-            else if (const OPINFO* info = CHECK_OpInfo(op))
+            else
                 for (int k = 0; k < 3; k++)
                 {
                     const WORD w = s.rgwOperand[k];
@@ -1620,7 +1478,7 @@ void CHECK::WalkScript(int start, SCRIPTMODE mode)
                             if (w >= kStatusAll)
                                 Error("sss.mkf", 4, where + ": status " + CHECK_Num(w) + " is not below 9");
                             break;
-                        case kOpNone:
+                        default:
                             break;
                     }
                 }
@@ -1655,7 +1513,7 @@ void CHECK::CheckScripts()
     // seems to reach, since scripts are also started by numbers computed at run time.
     for (int e = 1; e < g.nScriptEntry; e++)
     {
-        if (CHECK_OpcodeKnown(g.lprgScriptEntry[e].wOperation)) continue;
+        if (SCRIPT_OpInfo(g.lprgScriptEntry[e].wOperation) != nullptr) continue;
         Error("sss.mkf", 4,
               "entry " + CHECK_Num(e) + ": unknown opcode " + CHECK_Hex(g.lprgScriptEntry[e].wOperation));
         m_rgReached[kModeTrigger].insert(e);
