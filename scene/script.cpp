@@ -5,6 +5,7 @@
 
 #include "core/input.h"
 #include "core/util.h"
+#include "data/res.h"
 #include "scene/opcodes.h"
 #include "scene/script_internal.h"
 #include "scene/script_links.h"
@@ -76,10 +77,9 @@ EVENTOBJECT& SCRIPT_Cur(const SCRIPTCALL& c)
 
 BOOL SCRIPT_InSceneRange(WORD wEventObjectID)
 {
-    const WORD n = gpGlobals->wNumScene;
-    if (n < 1 || n >= MAX_SCENES) return FALSE;
-    const SCENE* s = gpGlobals->g.rgScene;
-    return s[n - 1].wEventObjectIndex < wEventObjectID && wEventObjectID <= s[n].wEventObjectIndex;
+    int first, last;
+    QEL_SceneEventObjectRange(gpGlobals->wNumScene, &first, &last);
+    return first < wEventObjectID && wEventObjectID <= last;
 }
 
 WORD SCRIPT_TargetRole(const SCRIPTCALL& c)

@@ -59,12 +59,6 @@ WORD& SCRIPT_Attribute(const SCRIPTCALL& c, PLAYERROLES& pr, WORD wAttribute, WO
 // Roles of the party loop: members 0 to wMaxPartyMemberIndex.
 int SCRIPT_PartyCount();
 
-// Map pixel of a tile (x, y, h).
-inline QEL_POS SCRIPT_Tile(WORD x, WORD y, WORD h)
-{
-    return QEL_XY(32 * x + 16 * h, 16 * y + 8 * h);
-}
-
 // The trigger loop's battle (opcode 0x0007 at wEntry): runs it and returns the entry to go on
 // with. Redrawing the battle scene for opcode 0x0005.
 WORD SCRIPT_Battle(WORD wEntry, WORD wEnemyTeam, WORD wLostEntry, WORD wFledEntry);

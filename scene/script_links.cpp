@@ -1,6 +1,7 @@
-// Weak stand-ins for what scripts call in modules that are still being built. The drawing and
-// world-frame calls do nothing, walks arrive at once, and the menus and screens that would have
-// to answer end the program naming themselves, so nothing answers silently in their place.
+// Weak stand-ins for what scripts call in modules that are still being built. The world frame
+// does nothing, the key wait and the scene fade do what they must, and the menus and screens
+// that would have to answer end the program naming themselves, so nothing answers silently in
+// their place.
 #include "scene/script_links.h"
 
 #include "core/input.h"
@@ -8,26 +9,6 @@
 #include "video/palette.h"
 
 #define QEL_STANDIN __attribute__((weak))
-
-QEL_STANDIN void QEL_MakeScene() {}
-
-QEL_STANDIN BOOL QEL_CheckObstacle(QEL_POS, BOOL, WORD)
-{
-    return FALSE;
-}
-
-QEL_STANDIN void QEL_UpdatePartyGestures(BOOL) {}
-
-QEL_STANDIN void QEL_NPCWalkOneStep(WORD, INT) {}
-
-QEL_STANDIN BOOL QEL_NPCWalkTo(WORD, INT, INT, INT, INT)
-{
-    return TRUE;
-}
-
-QEL_STANDIN void QEL_PartyWalkTo(INT, INT, INT, INT) {}
-
-QEL_STANDIN void QEL_PartyRideEventObject(WORD, INT, INT, INT, INT) {}
 
 QEL_STANDIN void QEL_GameUpdate(BOOL) {}
 

@@ -10,17 +10,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-static QEL_POS SCRIPT_Leader()
-{
-    const QEL_POS v = gpGlobals->viewport, o = gpGlobals->partyoffset;
-    return QEL_XY(QEL_X(v) + QEL_X(o), QEL_Y(v) + QEL_Y(o));
-}
-
-// The step of the party's direction, and the step back from it.
+// The step of a direction: 16 pixels across, 8 up or down.
 static void SCRIPT_DirectionStep(WORD wDirection, int* dx, int* dy)
 {
-    *dx = (wDirection == kDirSouth || wDirection == kDirWest) ? -16 : 16;
-    *dy = (wDirection == kDirWest || wDirection == kDirNorth) ? -8 : 8;
+    *dx = QEL_DirStepX(wDirection) * 8;
+    *dy = QEL_DirStepY(wDirection) * 8;
 }
 
 static SCENE& SCRIPT_Scene(const SCRIPTCALL& c, WORD wScene)
@@ -88,7 +82,7 @@ static WORD SCRIPT_WalkToFast(const SCRIPTCALL& c)
 static WORD SCRIPT_PlaceByParty(const SCRIPTCALL& c)
 {
     EVENTOBJECT& o = SCRIPT_Cur(c);
-    const QEL_POS leader = SCRIPT_Leader();
+    const QEL_POS leader = QEL_GetPartyPos();
     o.x = static_cast<WORD>(QEL_X(leader) + c.op1);
     o.y = static_cast<WORD>(QEL_Y(leader) + c.op2);
     return SCRIPT_Next(c);
@@ -189,7 +183,7 @@ static WORD SCRIPT_PlaceParty(const SCRIPTCALL& c)
     SCRIPT_DirectionStep(d, &xs, &ys);
     xs = -xs;
     ys = -ys;
-    const QEL_POS tile = SCRIPT_Tile(c.op0, c.op1, c.op2), off = gpGlobals->partyoffset;
+    const QEL_POS tile = QEL_TilePos(c.op0, c.op1, c.op2), off = gpGlobals->partyoffset;
     gpGlobals->viewport = QEL_XY(QEL_X(tile) - QEL_X(off), QEL_Y(tile) - QEL_Y(off));
     for (int i = 0; i < MAX_PARTY_ENTRIES; i++)
     {
@@ -216,27 +210,6 @@ static WORD SCRIPT_VanishBriefly(const SCRIPTCALL& c)
     return SCRIPT_Next(c);
 }
 
-// The tile a point lies on, by the obstacle test's rule.
-static void SCRIPT_TileUnder(int x, int y, int* tx, int* ty, int* th)
-{
-    const int xr = x % 32, yr = y % 16, a = xr + 2 * yr, b = 2 * yr - xr + 32;
-    *tx = x / 32;
-    *ty = y / 16;
-    *th = 0;
-    if (a <= 15) return;
-    if (a >= 48)
-    {
-        ++*tx;
-        ++*ty;
-    }
-    else if (b <= 15)
-        ++*tx;
-    else if (b <= 47)
-        *th = 1;
-    else
-        ++*ty;
-}
-
 static WORD SCRIPT_ChaseParty(const SCRIPTCALL& c)
 {
     EVENTOBJECT& o = SCRIPT_Own(c);
@@ -248,7 +221,7 @@ static WORD SCRIPT_ChaseParty(const SCRIPTCALL& c)
         QEL_NPCWalkOneStep(id, 0);
         return SCRIPT_Next(c);
     }
-    const QEL_POS leader = SCRIPT_Leader();
+    const QEL_POS leader = QEL_GetPartyPos();
     int dx = QEL_X(leader) - static_cast<SHORT>(o.x), dy = QEL_Y(leader) - static_cast<SHORT>(o.y);
     if (dx == 0) dx = RandomLong(0, 1) == 0 ? 1 : -1;
     if (dy == 0) dy = RandomLong(0, 1) == 0 ? 1 : -1;
@@ -264,8 +237,8 @@ static WORD SCRIPT_ChaseParty(const SCRIPTCALL& c)
     if (c.op2 == 0)
     {
         int tx, ty, th;
-        SCRIPT_TileUnder(static_cast<SHORT>(o.x), static_cast<SHORT>(o.y), &tx, &ty, &th);
-        const QEL_POS centre = SCRIPT_Tile(tx, ty, th);
+        QEL_GetTileUnder(static_cast<SHORT>(o.x), static_cast<SHORT>(o.y), &tx, &ty, &th);
+        const QEL_POS centre = QEL_TilePos(tx, ty, th);
         const auto toCentre = [&]
         {
             o.x = static_cast<WORD>(QEL_X(centre));
@@ -350,18 +323,9 @@ static WORD SCRIPT_SetSceneScripts(const SCRIPTCALL& c)
     return SCRIPT_Next(c);
 }
 
-static void SCRIPT_ShiftTrail()
-{
-    TRAIL* t = gpGlobals->rgTrail;
-    for (int i = MAX_PARTY_ENTRIES - 1; i > 0; i--) t[i] = t[i - 1];
-}
-
 static WORD SCRIPT_PartyStep(const SCRIPTCALL& c)
 {
-    SCRIPT_ShiftTrail();
-    const QEL_POS leader = SCRIPT_Leader();
-    gpGlobals->rgTrail[0] = {static_cast<WORD>(QEL_X(leader)), static_cast<WORD>(QEL_Y(leader)),
-                             gpGlobals->wPartyDirection};
+    QEL_ShiftTrail(QEL_GetPartyPos(), gpGlobals->wPartyDirection);
     const QEL_POS v = gpGlobals->viewport;
     gpGlobals->viewport = QEL_XY(QEL_X(v) + static_cast<SHORT>(c.op0), QEL_Y(v) + static_cast<SHORT>(c.op1));
     gpGlobals->wLayer = static_cast<WORD>(c.op2 * 8);
@@ -513,7 +477,7 @@ static WORD SCRIPT_IfNotFacing(const SCRIPTCALL& c)
     const EVENTOBJECT& o = SCRIPT_Cur(c);
     int sx, sy;
     SCRIPT_DirectionStep(gpGlobals->wPartyDirection, &sx, &sy);
-    const QEL_POS leader = SCRIPT_Leader();
+    const QEL_POS leader = QEL_GetPartyPos();
     const int px = static_cast<SHORT>(o.x) - sx - QEL_X(leader);
     const int py = 2 * (static_cast<SHORT>(o.y) - sy - QEL_Y(leader));
     if (c.op1 * 32 + 15 < std::abs(px) + std::abs(py))
@@ -544,7 +508,7 @@ static WORD SCRIPT_PlaceInFront(const SCRIPTCALL& c)
     {
         int sx, sy;
         SCRIPT_DirectionStep(gpGlobals->wPartyDirection, &sx, &sy);
-        const QEL_POS leader = SCRIPT_Leader(), p = QEL_XY(QEL_X(leader) + sx, QEL_Y(leader) + sy);
+        const QEL_POS leader = QEL_GetPartyPos(), p = QEL_XY(QEL_X(leader) + sx, QEL_Y(leader) + sy);
         if (!QEL_CheckObstacle(p, FALSE, 0))
         {
             EVENTOBJECT& o = SCRIPT_Cur(c);
@@ -624,7 +588,7 @@ static WORD SCRIPT_SetStates(const SCRIPTCALL& c)
 
 static WORD SCRIPT_ResetTrail(const SCRIPTCALL& c)
 {
-    const QEL_POS leader = SCRIPT_Leader();
+    const QEL_POS leader = QEL_GetPartyPos();
     for (TRAIL& t : gpGlobals->rgTrail)
         t = {static_cast<WORD>(QEL_X(leader)), static_cast<WORD>(QEL_Y(leader)), gpGlobals->wPartyDirection};
     for (int i = 1; i < SCRIPT_PartyCount(); i++)

@@ -1,29 +1,22 @@
-// A started engine on the demo data set with a new game, whose script table and event objects a
+// The engine started on the demo data set with a new game, whose script table and event objects a
 // test can replace by small ones of its own. Waits run on the game-flow driver's clock.
 #pragma once
 
-#include "audio/sound.h"
-#include "core/input.h"
 #include "data/global.h"
 #include "data/res.h"
 #include "scene/script.h"
 #include "tests/gameflow.h"
-#include "text/font.h"
-#include "text/text.h"
-#include "ui/ui.h"
+#include "tests/testsession.h"
 #include "video/palette.h"
-#include "video/video.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <string>
+#include <memory>
 #include <vector>
 
 class ScriptTest : public testing::Test
 {
 protected:
-    std::string m_strOldDir;
     std::vector<SCRIPTENTRY> m_rgScript;
     std::vector<EVENTOBJECT> m_rgObjects;
     LPSCRIPTENTRY m_lpDemoScript = nullptr;
@@ -31,22 +24,13 @@ protected:
     LPEVENTOBJECT m_lpDemoObjects = nullptr;
     int m_nDemoObjects = 0;
 
+    std::unique_ptr<TESTSESSION> m_pSession;
+
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-        m_strOldDir = cwd;
-        ASSERT_EQ(chdir(HOLTRA_BINARY_DIR "/demo-data"), 0);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO), 0) << SDL_GetError();
-        ASSERT_EQ(VIDEO_Init(320, 200, FALSE), 0);
-        ASSERT_EQ(QEL_InitGlobals(), 0);
-        ASSERT_EQ(QEL_InitFont(), 0);
-        ASSERT_EQ(QEL_InitUI(), 0);
-        ASSERT_EQ(QEL_InitText(), 0);
         GAMEFLOW_Reset(1000);
-        QEL_InitInput();
-        QEL_InitResources();
-        SOUND_OpenAudio();
+        m_pSession = std::make_unique<TESTSESSION>(TESTSESSION_DEMO_DIR);
+        ASSERT_TRUE(m_pSession->Started());
         QEL_InitGameData(0);
         QEL_SetPalette(0, FALSE);
         GAMEDATA& g = gpGlobals->g;
@@ -62,16 +46,7 @@ protected:
         g.nScriptEntry = m_nDemoScript;
         g.lprgEventObject = m_lpDemoObjects;
         g.nEventObject = m_nDemoObjects;
-        SOUND_CloseAudio();
-        QEL_FreeResources();
-        QEL_ShutdownInput();
-        QEL_FreeUI();
-        QEL_FreeText();
-        QEL_FreeFont();
-        QEL_FreeGlobals();
-        VIDEO_Shutdown();
-        SDL_Quit();
-        EXPECT_EQ(chdir(m_strOldDir.c_str()), 0);
+        m_pSession.reset();
     }
 
     // The script table becomes entry 0 (never run) followed by these entries from 1 on.

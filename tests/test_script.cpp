@@ -3,6 +3,7 @@
 // without end or loop without waiting ending the program with a message naming the entry.
 #include "scene/opcodes.h"
 #include "tests/scripttest.h"
+#include "video/video.h"
 
 namespace
 {

@@ -1,7 +1,9 @@
 // The interpreter's instructions, a row or two each: a short script on a fresh new game of the
 // demo, the state it starts from, and what it must have changed. Then the equipment bonuses a
 // new game gets from the equip scripts, and operands that name nothing.
+#include "scene/scene.h"
 #include "tests/scripttest.h"
+#include "video/video.h"
 
 #include <functional>
 
@@ -419,16 +421,37 @@ TEST_F(ScriptOps, EventObjectsPartyAndScenes)
         {"0x0083 near and far", {E(0x0083, 2, 1, kJumped), E(0x0083, 7, 1, kJumped)}, 1,
          [] { gpGlobals->g.lprgEventObject[1].x = 40; },
          [](WORD r) { EXPECT_EQ(r, kAtJump) << "object 7 is not in the scene"; }},
-        {"0x0084 puts the object in front of the party", {E(0x0084, 2, 3, kJumped)}, 1,
+        {"0x0084 blocked in front fails and jumps", {E(0x0084, 2, 3, kJumped)}, 1,
          [] {
              gpGlobals->wPartyDirection = kDirSouth;
              gpGlobals->viewport = QEL_XY(0, 0);
+             gpGlobals->partyoffset = QEL_XY(0, 0);
+         },
+         [](WORD r) {
+             EXPECT_EQ(r, kAtJump);
+             EXPECT_FALSE(g_fScriptSuccess);
+         }},
+        {"0x0084 puts the object in front of the party", {E(0x0084, 2, 3, kJumped)}, 1,
+         [] {
+             // The map of scene 1, and a free place with the leader a step north-east of it.
+             QEL_SetLoadFlags(kLoadScene);
+             QEL_LoadResources();
+             gpGlobals->wPartyDirection = kDirSouth;
              gpGlobals->partyoffset = QEL_XY(160, 112);
+             for (int y = 200; y < 2000; y += 8)
+                 for (int x = 200; x < 2000; x += 16)
+                     if (!QEL_CheckObstacle(QEL_XY(x, y), FALSE, 0))
+                     {
+                         gpGlobals->viewport = QEL_XY(x + 16 - 160, y - 8 - 112);
+                         return;
+                     }
+             FAIL() << "no free place on the map";
          },
          [](WORD r) {
              EXPECT_EQ(r, Done(1));
-             EXPECT_EQ(gpGlobals->g.lprgEventObject[1].x, 144);
-             EXPECT_EQ(gpGlobals->g.lprgEventObject[1].y, 120);
+             const QEL_POS p = QEL_GetPartyPos();
+             EXPECT_EQ(gpGlobals->g.lprgEventObject[1].x, QEL_X(p) - 16);
+             EXPECT_EQ(gpGlobals->g.lprgEventObject[1].y, QEL_Y(p) + 8);
              EXPECT_EQ(gpGlobals->g.lprgEventObject[1].sState, 3);
          }},
         {"0x0090 patches an object word", {E(0x0090, 250, 99, 1)}, 1, [] {},
