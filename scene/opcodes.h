@@ -302,9 +302,6 @@ static_assert([]
 {
     for (size_t i = 1; i < std::size(g_rgScriptOps); i++)
         if (g_rgScriptOps[i].wOp <= g_rgScriptOps[i - 1].wOp) return false;
-    for (size_t i = 0; i < std::size(g_rgScriptOps); i++)
-        for (size_t j = i + 1; j < std::size(g_rgScriptOps); j++)
-            if (std::string_view(g_rgScriptOps[i].lpszMnemonic) == g_rgScriptOps[j].lpszMnemonic) return false;
     return true;
-}(), "opcodes ascend and mnemonics are unique");
+}(), "opcodes ascend");
 static_assert(SCRIPT_OpInfo(0x0032) == nullptr && SCRIPT_OpInfo(0x009D) == nullptr && !SCRIPT_Interpreted(0x003C));

@@ -4,6 +4,7 @@
 #include "demo/art/artnumbers.h"
 #include "demo/story/story.h"
 #include "tools/kit/rng.h"
+#include "tools/kit/script.h"
 #include "tools/kit/text.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace
 struct BUILT
 {
     KITTABLES t;
-    STORYSCRIPT script;
+    KITSCRIPT script;
     std::vector<std::string> words;
     DEMODATASET ds;
 };
@@ -250,11 +251,11 @@ TEST(DemoStory, ScriptAssemblerResolvesAndRefuses)
         cell[0] = 10, cell[1] = 30, cell[2] = 1;
         return true;
     };
-    STORYSCRIPT s;
+    KITSCRIPT s;
     std::string error;
-    ASSERT_TRUE(STORY_AssembleScripts("@a\n0x0046 %home   # place\nsay 你好 # kept\n0x0003 @b 2\n@b\n"
-                                      "0x001B 0 -8\n0x001F item.herb\n",
-                                      "t.txt", symbols, places, &s, &error))
+    ASSERT_TRUE(KIT_AssembleScripts("@a\n  place_party %home   # place\nsay \"你\"好\" # a note\njump @b 2\n@b\n"
+                                    "change_hp 0 -8\ngive_item item.herb\n",
+                                    "t.txt", symbols, places, false, &s, &error))
         << error;
     ASSERT_EQ(s.rgEntry.size(), 6u);
     EXPECT_EQ(s.rgEntry[0].wOperation, 0);
@@ -269,26 +270,37 @@ TEST(DemoStory, ScriptAssemblerResolvesAndRefuses)
         EXPECT_EQ(s.rgEntry[i + 1].wOperation, expect[i][0]) << i;
         for (int k = 0; k < 3; k++) EXPECT_EQ(s.rgEntry[i + 1].rgwOperand[k], expect[i][k + 1]) << i;
     }
-    EXPECT_EQ(s.rgMessage, std::vector<std::string>{"你好 # kept"});
+    EXPECT_EQ(s.rgMessage, std::vector<std::string>{"你\"好"});
+
+    // Raw instructions only where allowed: a data set's broken entries round-trip through them.
+    ASSERT_TRUE(KIT_AssembleScripts(".entry0 7 1 2 3\nop 0x0032 5\nmsg 9\n", "t.txt", nullptr, nullptr, true, &s, &error))
+        << error;
+    EXPECT_EQ(s.rgEntry[0].wOperation, 7);
+    EXPECT_EQ(s.rgEntry[0].rgwOperand[2], 3);
+    EXPECT_EQ(s.rgEntry[1].wOperation, 0x0032);
+    EXPECT_EQ(s.rgEntry[2].wOperation, 0xFFFF);
+    EXPECT_EQ(s.rgEntry[2].rgwOperand[0], 9);
 
     const struct
     {
         const char* text;
         const char* problem;
     } bad[] = {
-        {"0x0032\n", "t.txt:1: '0x0032' is not a known opcode"},
-        {"0x00A8\n", "not a known opcode"},
-        {"0x0003 @nowhere\n", "t.txt:1: unknown label @nowhere"},
-        {"0x0001\n0x001F item.sword\n", "t.txt:2: unknown symbol item.sword"},
-        {"0x0046 %home 1\n", "more than three operands"},
-        {"0x001E 70000\n", "does not fit 16 bits"},
-        {"@x\n0x0001\n@x\n", "defined twice"},
-        {"0x0003 @end\n@end\n", "followed by no entry"},
-        {"0x0046 %away\n", "unknown place %away"},
+        {"op 0x0032\n", "t.txt:1: raw instructions ('op') are not allowed here"},
+        {"jump_far 1\n", "'jump_far' is not a known instruction"},
+        {"jump @nowhere\n", "t.txt:1: unknown label @nowhere"},
+        {"stop_resume_next\ngive_item item.sword\n", "t.txt:2: unknown symbol item.sword"},
+        {"place_party %home 1\n", "more than three operands"},
+        {"change_money 70000\n", "does not fit 16 bits"},
+        {"@x\nstop\n@x\n", "defined twice"},
+        {"jump @end\n@end\n", "followed by no entry"},
+        {"place_party %away\n", "unknown place %away"},
+        {"say hello\n", "a say line is: say \"TEXT\""},
+        {"say \"hello\" more\n", "a say line is"},
     };
     for (const auto& c : bad)
     {
-        EXPECT_FALSE(STORY_AssembleScripts(c.text, "t.txt", symbols, places, &s, &error)) << c.text;
+        EXPECT_FALSE(KIT_AssembleScripts(c.text, "t.txt", symbols, places, false, &s, &error)) << c.text;
         EXPECT_NE(error.find(c.problem), std::string::npos) << error;
     }
 }

@@ -157,5 +157,7 @@ TEST(ScriptOpTable, DescribesEveryOpcode)
         EXPECT_FALSE(SCRIPT_RunsIn(op, kScriptLoopAuto)) << std::hex << op;
     EXPECT_FALSE(SCRIPT_RunsIn(0x00A7, kScriptLoopTrigger));
     EXPECT_EQ(SCRIPT_OpByMnemonic("play_music")->wOp, 0x0043);
+    for (const SCRIPTOPINFO& info : g_rgScriptOps)
+        EXPECT_EQ(SCRIPT_OpByMnemonic(info.lpszMnemonic), &info) << info.lpszMnemonic << " is unique";
 }
 } // namespace

@@ -2,7 +2,7 @@
 // demo/story, written into "sss.mkf", "data.mkf", "rng.mkf", "word.dat" and "m.msg".
 #include "demo/dataset.h"
 #include "demo/story/story.h"
-#include "demo/story/storyscript.h"
+#include "tools/kit/script.h"
 
 #include "demo/art/art.h"
 #include "demo/art/artnumbers.h"
@@ -178,7 +178,7 @@ struct STORYBUILD
     std::map<std::string, int> symbols;
     std::map<std::string, int> roleIndex; // role id -> 0-5
     std::vector<std::string> words;       // UTF-8, index = word number
-    STORYSCRIPT script;
+    KITSCRIPT script;
     KITTABLES t;
 };
 
@@ -640,7 +640,7 @@ void STORY_BuildMovies(STORYBUILD& b, DEMODATASET& ds)
 }
 } // namespace
 
-void STORY_Build(const std::string& strSourceDir, KITTABLES* lpTables, STORYSCRIPT* lpScript,
+void STORY_Build(const std::string& strSourceDir, KITTABLES* lpTables, KITSCRIPT* lpScript,
                  std::vector<std::string>* lpWords, DEMODATASET* lpDataSet)
 {
     STORYBUILD b;
@@ -672,7 +672,7 @@ void STORY_Build(const std::string& strSourceDir, KITTABLES* lpTables, STORYSCRI
             cell[2] = it->second.h;
             return true;
         };
-        if (!STORY_AssembleScripts(text, b.strFile, symbols, places, &b.script, &error))
+        if (!KIT_AssembleScripts(text, b.strFile, symbols, places, false, &b.script, &error))
         {
             fprintf(stderr, "holtra-demo-build: %s\n", error.c_str());
             exit(1);
