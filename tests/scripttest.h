@@ -11,14 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 class ScriptTest : public testing::Test
 {
 protected:
-    std::vector<SCRIPTENTRY> m_rgScript;
-    std::vector<EVENTOBJECT> m_rgObjects;
+    // The fixture's tables are plain heap blocks like the engine's, since a fatal error in a
+    // death test shuts the engine down with them in place.
+    LPSCRIPTENTRY m_lpScript = nullptr;
+    LPEVENTOBJECT m_lpObjects = nullptr;
     LPSCRIPTENTRY m_lpDemoScript = nullptr;
     int m_nDemoScript = 0;
     LPEVENTOBJECT m_lpDemoObjects = nullptr;
@@ -47,27 +50,31 @@ protected:
         g.lprgEventObject = m_lpDemoObjects;
         g.nEventObject = m_nDemoObjects;
         m_pSession.reset();
+        free(m_lpScript);
+        free(m_lpObjects);
     }
 
     // The script table becomes entry 0 (never run) followed by these entries from 1 on.
     void UseScript(const std::vector<SCRIPTENTRY>& entries)
     {
-        m_rgScript.assign(1, SCRIPTENTRY{});
-        m_rgScript.insert(m_rgScript.end(), entries.begin(), entries.end());
-        gpGlobals->g.lprgScriptEntry = m_rgScript.data();
-        gpGlobals->g.nScriptEntry = static_cast<int>(m_rgScript.size());
+        free(m_lpScript);
+        m_lpScript = static_cast<LPSCRIPTENTRY>(calloc(entries.size() + 1, sizeof(SCRIPTENTRY)));
+        std::copy(entries.begin(), entries.end(), m_lpScript + 1);
+        gpGlobals->g.lprgScriptEntry = m_lpScript;
+        gpGlobals->g.nScriptEntry = static_cast<int>(entries.size() + 1);
     }
     // n plain event objects, all of them in scene 1, which becomes the current scene.
     void UseObjects(int n)
     {
-        m_rgObjects.assign(n, EVENTOBJECT{});
-        gpGlobals->g.lprgEventObject = m_rgObjects.data();
+        free(m_lpObjects);
+        m_lpObjects = static_cast<LPEVENTOBJECT>(calloc(n, sizeof(EVENTOBJECT)));
+        gpGlobals->g.lprgEventObject = m_lpObjects;
         gpGlobals->g.nEventObject = n;
         gpGlobals->wNumScene = 1;
         gpGlobals->g.rgScene[0].wEventObjectIndex = 0;
         gpGlobals->g.rgScene[1].wEventObjectIndex = static_cast<WORD>(n);
     }
-    EVENTOBJECT& Object(WORD id) { return m_rgObjects.at(id - 1); }
+    EVENTOBJECT& Object(WORD id) { return m_lpObjects[id - 1]; }
 
     // Runs a trigger script on the virtual clock, pressing Return every 500 ms for dialogs.
     static WORD Trigger(WORD wEntry, WORD wEventObjectID, Uint32 dwLimit = 600000)
