@@ -71,12 +71,13 @@ namespace script_ops
 {
 constexpr SCRIPTOPERAND N = kOpNone, V = kOpNumber, S = kOpSigned, F = kOpFlag, SEL = kOpSelect, E = kOpEntry,
                         SC = kOpScript, AS = kOpAutoScript, EO = kOpEventObject, EID = kOpEventObjectId,
-                        SN = kOpScene, OB = kOpObject, IT = kOpItem, MG = kOpMagic, PO = kOpPoison, EN = kOpEnemy,
-                        ST = kOpStore, TM = kOpTeam, SD = kOpSound, SG = kOpSong, PL = kOpPalette, MV = kOpMovie,
-                        SP = kOpSprite, BS = kOpBattleSprite, FD = kOpField, FC = kOpFace, MP = kOpMap, WD = kOpWord,
-                        MS = kOpMessage, RL = kOpRole, R1 = kOpRolePlusOne, MB = kOpMember, AT = kOpAttribute,
-                        SA = kOpSlotAttribute, STS = kOpStatus, DR = kOpDirection, CL = kOpColor, TX = kOpTileX,
-                        TY = kOpTileY, TH = kOpTileH;
+                        SN = kOpScene, OB = kOpObject, IT = kOpItem, MG = kOpMagic, PO = kOpPoison,
+                        EN = kOpEnemy, ST = kOpStore, TM = kOpTeam, SD = kOpSound, SG = kOpSong,
+                        PL = kOpPalette, MV = kOpMovie, SP = kOpSprite, BS = kOpBattleSprite, FD = kOpField,
+                        FC = kOpFace, MP = kOpMap, WD = kOpWord, MS = kOpMessage, RL = kOpRole,
+                        R1 = kOpRolePlusOne, MB = kOpMember, AT = kOpAttribute, SA = kOpSlotAttribute,
+                        STS = kOpStatus, DR = kOpDirection, CL = kOpColor, TX = kOpTileX, TY = kOpTileY,
+                        TH = kOpTileH;
 constexpr BYTE T = kScriptLoopTrigger, A = kScriptLoopAuto, B = kScriptLoopBoth;
 #define SCRIPT_TILE TX, TY, TH
 
@@ -298,10 +299,13 @@ constexpr bool SCRIPT_Interpreted(WORD wOp)
 }
 
 static_assert(g_rgScriptOps[std::size(g_rgScriptOps) - 1].wOp == 0xFFFF);
-static_assert([]
-{
-    for (size_t i = 1; i < std::size(g_rgScriptOps); i++)
-        if (g_rgScriptOps[i].wOp <= g_rgScriptOps[i - 1].wOp) return false;
-    return true;
-}(), "opcodes ascend");
-static_assert(SCRIPT_OpInfo(0x0032) == nullptr && SCRIPT_OpInfo(0x009D) == nullptr && !SCRIPT_Interpreted(0x003C));
+static_assert(
+    []
+    {
+        for (size_t i = 1; i < std::size(g_rgScriptOps); i++)
+            if (g_rgScriptOps[i].wOp <= g_rgScriptOps[i - 1].wOp) return false;
+        return true;
+    }(),
+    "opcodes ascend");
+static_assert(SCRIPT_OpInfo(0x0032) == nullptr && SCRIPT_OpInfo(0x009D) == nullptr &&
+              !SCRIPT_Interpreted(0x003C));

@@ -23,16 +23,17 @@ int g_iCurEquipPart = -1;
 static WORD wLastEventObject = 0;
 static int s_iTriggerDepth = 0;
 
-constexpr int kMaxTriggerDepth = 64;         // trigger scripts running inside one another
+constexpr int kMaxTriggerDepth = 64;             // trigger scripts running inside one another
 constexpr DWORD kMaxStepsWithoutWait = 1u << 20; // instructions of one trigger script between waits
-constexpr int kMaxImmediateJumps = 64;       // jumps an auto script runs in one call
+constexpr int kMaxImmediateJumps = 64;           // jumps an auto script runs in one call
 
 // The script's instruction, or the end of the program when the entry is past the table.
 static const SCRIPTENTRY& SCRIPT_At(WORD wEntry)
 {
     const GAMEDATA& g = gpGlobals->g;
     if (g.lprgScriptEntry == nullptr || wEntry >= g.nScriptEntry)
-        TerminateOnError("SCRIPT: entry %4x is past the %d entries of the script table", wEntry, g.nScriptEntry);
+        TerminateOnError("SCRIPT: entry %4x is past the %d entries of the script table", wEntry,
+                         g.nScriptEntry);
     return g.lprgScriptEntry[wEntry];
 }
 
@@ -53,13 +54,15 @@ static std::array<SCRIPTHANDLER, SCRIPT_LAST_OPCODE + 1> SCRIPT_BuildDispatch()
 
 void SCRIPT_Refuse(const SCRIPTCALL& c, const char* lpszReason)
 {
-    TerminateOnError("SCRIPT: %s at %4x: (%4x - %4x, %4x, %4x)", lpszReason, c.wEntry, c.wOp, c.op0, c.op1, c.op2);
+    TerminateOnError("SCRIPT: %s at %4x: (%4x - %4x, %4x, %4x)", lpszReason, c.wEntry, c.wOp, c.op0, c.op1,
+                     c.op2);
 }
 
 LPEVENTOBJECT SCRIPT_EventObject(WORD wEventObjectID)
 {
     const GAMEDATA& g = gpGlobals->g;
-    if (wEventObjectID == 0 || g.lprgEventObject == nullptr || wEventObjectID > g.nEventObject) return nullptr;
+    if (wEventObjectID == 0 || g.lprgEventObject == nullptr || wEventObjectID > g.nEventObject)
+        return nullptr;
     return &g.lprgEventObject[wEventObjectID - 1];
 }
 
@@ -84,7 +87,8 @@ BOOL SCRIPT_InSceneRange(WORD wEventObjectID)
 
 WORD SCRIPT_TargetRole(const SCRIPTCALL& c)
 {
-    if (c.wEventObjectID >= MAX_PLAYER_ROLES) SCRIPT_Refuse(c, va("target %d is no player role", c.wEventObjectID));
+    if (c.wEventObjectID >= MAX_PLAYER_ROLES)
+        SCRIPT_Refuse(c, va("target %d is no player role", c.wEventObjectID));
     return c.wEventObjectID;
 }
 
@@ -114,10 +118,19 @@ static EVENTOBJECT& SCRIPT_Counter(LPEVENTOBJECT lpObj, WORD wEntry, WORD wEvent
     if (lpObj == nullptr)
     {
         const SCRIPTENTRY& e = SCRIPT_At(wEntry);
-        TerminateOnError("SCRIPT: a counting instruction without event object %d at %4x: (%4x - %4x, %4x, %4x)",
-                         wEventObjectID, wEntry, e.wOperation, e.rgwOperand[0], e.rgwOperand[1], e.rgwOperand[2]);
+        TerminateOnError(
+            "SCRIPT: a counting instruction without event object %d at %4x: (%4x - %4x, %4x, %4x)",
+            wEventObjectID, wEntry, e.wOperation, e.rgwOperand[0], e.rgwOperand[1], e.rgwOperand[2]);
     }
     return *lpObj;
+}
+
+// A counting instruction with a count of n: TRUE on every n-th run, when the counter restarts.
+static bool SCRIPT_CountReached(WORD& wCounter, WORD n)
+{
+    if (n == 0 || ++wCounter < n) return false;
+    wCounter = 0;
+    return true;
 }
 
 // One exploration-speed frame of a trigger script's wait: 100 ms of input, then the world.
@@ -198,31 +211,18 @@ WORD QEL_RunTriggerScript(WORD wScriptEntry, WORD wEventObjectID)
                 fEnded = TRUE;
                 break;
             case 0x0002:
-                if (op1 != 0)
-                {
-                    EVENTOBJECT& o = SCRIPT_Counter(lpObj, wScriptEntry, wEventObjectID);
-                    if (++o.nScriptIdleFrame >= op1)
-                    {
-                        o.nScriptIdleFrame = 0;
-                        wScriptEntry = next;
-                        break;
-                    }
-                }
-                wNextScriptEntry = op0;
-                fEnded = TRUE;
-                break;
             case 0x0003:
-                if (op1 != 0)
+                if (op1 != 0 &&
+                    SCRIPT_CountReached(SCRIPT_Counter(lpObj, wScriptEntry, wEventObjectID).nScriptIdleFrame,
+                                        op1))
+                    wScriptEntry = next;
+                else if (e.wOperation == 0x0003)
+                    wScriptEntry = op0;
+                else
                 {
-                    EVENTOBJECT& o = SCRIPT_Counter(lpObj, wScriptEntry, wEventObjectID);
-                    if (++o.nScriptIdleFrame >= op1)
-                    {
-                        o.nScriptIdleFrame = 0;
-                        wScriptEntry = next;
-                        break;
-                    }
+                    wNextScriptEntry = op0;
+                    fEnded = TRUE;
                 }
-                wScriptEntry = op0;
                 break;
             case 0x0004:
                 QEL_RunTriggerScript(op0, op1 != 0 ? op1 : wEventObjectID);
@@ -259,8 +259,8 @@ WORD QEL_RunTriggerScript(WORD wScriptEntry, WORD wEventObjectID)
             case 0x003C:
             case 0x003D:
                 QEL_ClearDialog(TRUE);
-                QEL_StartDialog(e.wOperation == 0x003C ? kDialogUpper : kDialogLower, static_cast<BYTE>(op1), op0,
-                                op2 != 0);
+                QEL_StartDialog(e.wOperation == 0x003C ? kDialogUpper : kDialogLower, static_cast<BYTE>(op1),
+                                op0, op2 != 0);
                 wScriptEntry = next;
                 break;
             case 0x003E:
@@ -310,15 +310,10 @@ WORD QEL_RunAutoScript(WORD wScriptEntry, WORD wEventObjectID)
                 return next;
             case 0x0002:
             case 0x0003:
-                if (op1 != 0)
-                {
-                    EVENTOBJECT& o = SCRIPT_Counter(lpObj, wScriptEntry, wEventObjectID);
-                    if (++o.wScriptIdleFrameCountAuto >= op1)
-                    {
-                        o.wScriptIdleFrameCountAuto = 0;
-                        return next;
-                    }
-                }
+                if (op1 != 0 &&
+                    SCRIPT_CountReached(
+                        SCRIPT_Counter(lpObj, wScriptEntry, wEventObjectID).wScriptIdleFrameCountAuto, op1))
+                    return next;
                 if (e.wOperation == 0x0002) return op0;
                 wScriptEntry = op0;
                 break;
@@ -358,8 +353,8 @@ WORD QEL_InterpretInstruction(WORD wScriptEntry, WORD wEventObjectID)
     const SCRIPTENTRY& e = SCRIPT_At(wScriptEntry);
     const SCRIPTHANDLER lpfn = e.wOperation <= SCRIPT_LAST_OPCODE ? dispatch[e.wOperation] : nullptr;
     if (lpfn == nullptr)
-        TerminateOnError("SCRIPT: Invalid Instruction at %4x: (%4x - %4x, %4x, %4x)", wScriptEntry, e.wOperation,
-                         e.rgwOperand[0], e.rgwOperand[1], e.rgwOperand[2]);
+        TerminateOnError("SCRIPT: Invalid Instruction at %4x: (%4x - %4x, %4x, %4x)", wScriptEntry,
+                         e.wOperation, e.rgwOperand[0], e.rgwOperand[1], e.rgwOperand[2]);
 
     SCRIPTCALL c{};
     c.wEntry = wScriptEntry;

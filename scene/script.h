@@ -4,7 +4,7 @@
 
 #include "data/global.h"
 
-extern BOOL g_fScriptSuccess;  // cleared by an instruction that fails; read by the caller
+extern BOOL g_fScriptSuccess;   // cleared by an instruction that fails; read by the caller
 extern BOOL g_fUpdatedInBattle; // the battle picture was refreshed during this script
 extern int g_iCurEquipPart;     // the equipment layer an equip script writes, -1 for none
 

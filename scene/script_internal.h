@@ -9,7 +9,7 @@
 
 typedef struct tagSCRIPTCALL
 {
-    WORD wEntry;         // this instruction's entry
+    WORD wEntry; // this instruction's entry
     WORD wOp;
     WORD wEventObjectID; // the own object's ID, or the target role or enemy slot
     WORD op0, op1, op2;

@@ -203,7 +203,8 @@ static LPCSTR SCRIPT_CreditLine(int k)
         "               ...Press any key",
         "",
     };
-    if (k == 7) return fIsBig5 ? "holtra \xB6}\xB5o\xB2\xD5 (C) 2025" : "holtra \xBF\xAA\xB7\xA2\xD7\xE9 (C) 2025";
+    if (k == 7)
+        return fIsBig5 ? "holtra \xB6}\xB5o\xB2\xD5 (C) 2025" : "holtra \xBF\xAA\xB7\xA2\xD7\xE9 (C) 2025";
     return rgszCredits[k];
 }
 
@@ -235,16 +236,16 @@ static WORD SCRIPT_BackupScreen(const SCRIPTCALL& c)
 }
 
 static constexpr SCRIPTINSTRUCTION g_rgPresent[] = {
-    {0x0035, SCRIPT_Shake},       {0x0036, SCRIPT_ChooseMovie},     {0x0037, SCRIPT_PlayMovie},
-    {0x0043, SCRIPT_PlayMusic},   {0x0045, SCRIPT_BattleMusic},     {0x0047, SCRIPT_PlaySound},
-    {0x004A, SCRIPT_BattleField}, {0x004D, SCRIPT_WaitKey},         {0x004E, SCRIPT_GameOver},
-    {0x004F, SCRIPT_FadeToRed},   {0x0050, SCRIPT_FadeOut},         {0x0051, SCRIPT_FadeIn},
-    {0x0053, SCRIPT_Day},         {0x0054, SCRIPT_Night},           {0x0071, SCRIPT_ScreenWave},
-    {0x0073, SCRIPT_Dissolve},    {0x0076, SCRIPT_BlackScreen},     {0x0077, SCRIPT_StopMusic},
-    {0x0078, SCRIPT_Nothing},     {0x0080, SCRIPT_ToggleNight},     {0x0085, SCRIPT_Pause},
-    {0x008B, SCRIPT_SetPalette},  {0x008C, SCRIPT_ColorFade},       {0x0093, SCRIPT_SceneFade},
-    {0x0096, SCRIPT_Nothing},     {0x009B, SCRIPT_DissolveDefault}, {0x00A0, SCRIPT_Credits},
-    {0x00A3, SCRIPT_PlayCD},      {0x00A4, SCRIPT_Nothing},         {0x00A5, SCRIPT_Nothing},
+    {0x0035, SCRIPT_Shake},        {0x0036, SCRIPT_ChooseMovie},     {0x0037, SCRIPT_PlayMovie},
+    {0x0043, SCRIPT_PlayMusic},    {0x0045, SCRIPT_BattleMusic},     {0x0047, SCRIPT_PlaySound},
+    {0x004A, SCRIPT_BattleField},  {0x004D, SCRIPT_WaitKey},         {0x004E, SCRIPT_GameOver},
+    {0x004F, SCRIPT_FadeToRed},    {0x0050, SCRIPT_FadeOut},         {0x0051, SCRIPT_FadeIn},
+    {0x0053, SCRIPT_Day},          {0x0054, SCRIPT_Night},           {0x0071, SCRIPT_ScreenWave},
+    {0x0073, SCRIPT_Dissolve},     {0x0076, SCRIPT_BlackScreen},     {0x0077, SCRIPT_StopMusic},
+    {0x0078, SCRIPT_Nothing},      {0x0080, SCRIPT_ToggleNight},     {0x0085, SCRIPT_Pause},
+    {0x008B, SCRIPT_SetPalette},   {0x008C, SCRIPT_ColorFade},       {0x0093, SCRIPT_SceneFade},
+    {0x0096, SCRIPT_Nothing},      {0x009B, SCRIPT_DissolveDefault}, {0x00A0, SCRIPT_Credits},
+    {0x00A3, SCRIPT_PlayCD},       {0x00A4, SCRIPT_Nothing},         {0x00A5, SCRIPT_Nothing},
     {0x00A6, SCRIPT_BackupScreen},
 };
 const std::span<const SCRIPTINSTRUCTION> g_rgScriptPresent = g_rgPresent;

@@ -50,33 +50,13 @@ static WORD SCRIPT_SetDirFrame(const SCRIPTCALL& c)
     return SCRIPT_Next(c);
 }
 
-// A walk of the own object: repeats until it stands on the tile. With fAlternate it steps only
+// A walk of the own object: repeats until it stands on the tile. An alternating walk steps only
 // on frames where its ID and the frame number differ in the lowest bit.
-static WORD SCRIPT_WalkOwn(const SCRIPTCALL& c, int iSpeed, bool fAlternate)
+template <int iSpeed, bool fAlternate> static WORD SCRIPT_WalkTo(const SCRIPTCALL& c)
 {
     SCRIPT_Own(c);
     if (fAlternate && ((c.wEventObjectID ^ gpGlobals->dwFrameNum) & 1) == 0) return c.wEntry;
     return QEL_NPCWalkTo(c.wEventObjectID, c.op0, c.op1, c.op2, iSpeed) ? SCRIPT_Next(c) : c.wEntry;
-}
-
-static WORD SCRIPT_WalkTo(const SCRIPTCALL& c)
-{
-    return SCRIPT_WalkOwn(c, 3, false);
-}
-
-static WORD SCRIPT_WalkToSlow(const SCRIPTCALL& c)
-{
-    return SCRIPT_WalkOwn(c, 2, true);
-}
-
-static WORD SCRIPT_WalkToQuick(const SCRIPTCALL& c)
-{
-    return SCRIPT_WalkOwn(c, 4, true);
-}
-
-static WORD SCRIPT_WalkToFast(const SCRIPTCALL& c)
-{
-    return SCRIPT_WalkOwn(c, 8, false);
 }
 
 static WORD SCRIPT_PlaceByParty(const SCRIPTCALL& c)
@@ -147,26 +127,12 @@ static WORD SCRIPT_Teleport(const SCRIPTCALL& c)
     return SCRIPT_Next(c);
 }
 
-static WORD SCRIPT_RideOwn(const SCRIPTCALL& c, int iSpeed)
+// The party rides the own object to the tile.
+template <int iSpeed> static WORD SCRIPT_Ride(const SCRIPTCALL& c)
 {
     SCRIPT_Own(c);
     QEL_PartyRideEventObject(c.wEventObjectID, c.op0, c.op1, c.op2, iSpeed);
     return SCRIPT_Next(c);
-}
-
-static WORD SCRIPT_Ride(const SCRIPTCALL& c)
-{
-    return SCRIPT_RideOwn(c, 2);
-}
-
-static WORD SCRIPT_RideQuick(const SCRIPTCALL& c)
-{
-    return SCRIPT_RideOwn(c, 4);
-}
-
-static WORD SCRIPT_RideFast(const SCRIPTCALL& c)
-{
-    return SCRIPT_RideOwn(c, 8);
 }
 
 static WORD SCRIPT_SetTriggerMode(const SCRIPTCALL& c)
@@ -244,7 +210,8 @@ static WORD SCRIPT_ChaseParty(const SCRIPTCALL& c)
             o.x = static_cast<WORD>(QEL_X(centre));
             o.y = static_cast<WORD>(QEL_Y(centre));
         };
-        const QEL_POS probe = QEL_XY(static_cast<SHORT>(o.x) + (dx > 0 ? 16 : -16), static_cast<SHORT>(o.y) + (dy > 0 ? 8 : -8));
+        const QEL_POS probe = QEL_XY(static_cast<SHORT>(o.x) + (dx > 0 ? 16 : -16),
+                                     static_cast<SHORT>(o.y) + (dy > 0 ? 8 : -8));
         if (QEL_CheckObstacle(probe, TRUE, id))
         {
             toCentre();
@@ -255,7 +222,8 @@ static WORD SCRIPT_ChaseParty(const SCRIPTCALL& c)
         {
             o.x = static_cast<WORD>(o.x + n[0]);
             o.y = static_cast<WORD>(o.y + n[1]);
-            if (QEL_CheckObstacle(QEL_XY(static_cast<SHORT>(o.x), static_cast<SHORT>(o.y)), FALSE, 0)) toCentre();
+            if (QEL_CheckObstacle(QEL_XY(static_cast<SHORT>(o.x), static_cast<SHORT>(o.y)), FALSE, 0))
+                toCentre();
         }
     }
     QEL_NPCWalkOneStep(id, speed);
@@ -339,25 +307,10 @@ static WORD SCRIPT_CopyState(const SCRIPTCALL& c)
     return SCRIPT_Next(c);
 }
 
-static WORD SCRIPT_PartyWalk(const SCRIPTCALL& c, int iSpeed)
+template <int iSpeed> static WORD SCRIPT_PartyWalk(const SCRIPTCALL& c)
 {
     QEL_PartyWalkTo(c.op0, c.op1, c.op2, iSpeed);
     return SCRIPT_Next(c);
-}
-
-static WORD SCRIPT_PartyWalkTo(const SCRIPTCALL& c)
-{
-    return SCRIPT_PartyWalk(c, 2);
-}
-
-static WORD SCRIPT_PartyWalkQuick(const SCRIPTCALL& c)
-{
-    return SCRIPT_PartyWalk(c, 4);
-}
-
-static WORD SCRIPT_PartyWalkFast(const SCRIPTCALL& c)
-{
-    return SCRIPT_PartyWalk(c, 8);
 }
 
 static WORD SCRIPT_SetParty(const SCRIPTCALL& c)
@@ -418,7 +371,8 @@ static void SCRIPT_MoveMembers(int dx, int dy)
 
 static WORD SCRIPT_MoveView(const SCRIPTCALL& c)
 {
-    const SHORT sx = static_cast<SHORT>(c.op0), sy = static_cast<SHORT>(c.op1), frames = static_cast<SHORT>(c.op2);
+    const SHORT sx = static_cast<SHORT>(c.op0), sy = static_cast<SHORT>(c.op1),
+                frames = static_cast<SHORT>(c.op2);
     if (c.op0 == 0 && c.op1 == 0)
     {
         const int dx = gpGlobals->rgParty[0].x - 160, dy = gpGlobals->rgParty[0].y - 112;
@@ -440,7 +394,8 @@ static WORD SCRIPT_MoveView(const SCRIPTCALL& c)
         const QEL_POS v = gpGlobals->viewport;
         if (c.op2 == 0xFFFF)
         {
-            gpGlobals->viewport = QEL_XY(static_cast<WORD>(c.op0 * 32 - 160), static_cast<WORD>(c.op1 * 16 - 112));
+            gpGlobals->viewport =
+                QEL_XY(static_cast<WORD>(c.op0 * 32 - 160), static_cast<WORD>(c.op1 * 16 - 112));
             SCRIPT_MoveMembers(QEL_X(v) - QEL_X(gpGlobals->viewport), QEL_Y(v) - QEL_Y(gpGlobals->viewport));
             QEL_MakeScene();
             VIDEO_UpdateScreen(nullptr);
@@ -530,7 +485,8 @@ static WORD SCRIPT_AnimateObject(const SCRIPTCALL& c)
 
 static WORD SCRIPT_PatchObject(const SCRIPTCALL& c)
 {
-    if (c.op0 >= MAX_OBJECTS || c.op2 + 2 >= 7) SCRIPT_Refuse(c, va("object %d has no word %d", c.op0, c.op2 + 2));
+    if (c.op0 >= MAX_OBJECTS || c.op2 + 2 >= 7)
+        SCRIPT_Refuse(c, va("object %d has no word %d", c.op0, c.op2 + 2));
     gpGlobals->g.rgObject[c.op0].rgwData[c.op2 + 2] = c.op1;
     return SCRIPT_Next(c);
 }
@@ -582,7 +538,8 @@ static WORD SCRIPT_SetStates(const SCRIPTCALL& c)
     if (c.op1 < c.op0) return SCRIPT_Next(c);
     if (SCRIPT_EventObject(c.op0) == nullptr || SCRIPT_EventObject(c.op1) == nullptr)
         SCRIPT_Refuse(c, "event objects of the range do not exist");
-    for (int id = c.op0; id <= c.op1; id++) SCRIPT_EventObject(static_cast<WORD>(id))->sState = static_cast<SHORT>(c.op2);
+    for (int id = c.op0; id <= c.op1; id++)
+        SCRIPT_EventObject(static_cast<WORD>(id))->sState = static_cast<SHORT>(c.op2);
     return SCRIPT_Next(c);
 }
 
@@ -612,8 +569,8 @@ static constexpr SCRIPTINSTRUCTION g_rgWorld[] = {
     {0x000D, SCRIPT_Step},
     {0x000E, SCRIPT_Step},
     {0x000F, SCRIPT_SetDirFrame},
-    {0x0010, SCRIPT_WalkTo},
-    {0x0011, SCRIPT_WalkToSlow},
+    {0x0010, SCRIPT_WalkTo<3, false>},
+    {0x0011, SCRIPT_WalkTo<2, true>},
     {0x0012, SCRIPT_PlaceByParty},
     {0x0013, SCRIPT_PlaceObject},
     {0x0014, SCRIPT_SetFrame},
@@ -622,9 +579,9 @@ static constexpr SCRIPTINSTRUCTION g_rgWorld[] = {
     {0x0024, SCRIPT_SetAutoScript},
     {0x0025, SCRIPT_SetTriggerScript},
     {0x0038, SCRIPT_Teleport},
-    {0x003F, SCRIPT_Ride},
+    {0x003F, SCRIPT_Ride<2>},
     {0x0040, SCRIPT_SetTriggerMode},
-    {0x0044, SCRIPT_RideQuick},
+    {0x0044, SCRIPT_Ride<4>},
     {0x0046, SCRIPT_PlaceParty},
     {0x0049, SCRIPT_SetState},
     {0x004B, SCRIPT_VanishBriefly},
@@ -638,24 +595,24 @@ static constexpr SCRIPTINSTRUCTION g_rgWorld[] = {
     {0x006D, SCRIPT_SetSceneScripts},
     {0x006E, SCRIPT_PartyStep},
     {0x006F, SCRIPT_CopyState},
-    {0x0070, SCRIPT_PartyWalkTo},
+    {0x0070, SCRIPT_PartyWalk<2>},
     {0x0075, SCRIPT_SetParty},
     {0x0079, SCRIPT_IfInParty},
-    {0x007A, SCRIPT_PartyWalkQuick},
-    {0x007B, SCRIPT_PartyWalkFast},
-    {0x007C, SCRIPT_WalkToQuick},
+    {0x007A, SCRIPT_PartyWalk<4>},
+    {0x007B, SCRIPT_PartyWalk<8>},
+    {0x007C, SCRIPT_WalkTo<4, true>},
     {0x007D, SCRIPT_MoveObject},
     {0x007E, SCRIPT_SetObjectLayer},
     {0x007F, SCRIPT_MoveView},
     {0x0081, SCRIPT_IfNotFacing},
-    {0x0082, SCRIPT_WalkToFast},
+    {0x0082, SCRIPT_WalkTo<8, false>},
     {0x0083, SCRIPT_IfNotNear},
     {0x0084, SCRIPT_PlaceInFront},
     {0x0087, SCRIPT_AnimateObject},
     {0x0090, SCRIPT_PatchObject},
     {0x0094, SCRIPT_IfState},
     {0x0095, SCRIPT_IfScene},
-    {0x0097, SCRIPT_RideFast},
+    {0x0097, SCRIPT_Ride<8>},
     {0x0098, SCRIPT_SetFollower},
     {0x0099, SCRIPT_SetMap},
     {0x009A, SCRIPT_SetStates},

@@ -81,7 +81,8 @@ protected:
     {
         WORD result = 0xDEAD;
         for (Uint32 t = 500; t < 20000; t += 500) GAMEFLOW_Press(GAMEFLOW_Now() + t, SDLK_RETURN);
-        EXPECT_EQ(GAMEFLOW_Run([&] { result = QEL_RunTriggerScript(wEntry, wEventObjectID); }, GAMEFLOW_Now() + dwLimit),
+        EXPECT_EQ(GAMEFLOW_Run([&] { result = QEL_RunTriggerScript(wEntry, wEventObjectID); },
+                               GAMEFLOW_Now() + dwLimit),
                   kGameFlowReturned);
         return result;
     }

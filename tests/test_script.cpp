@@ -136,12 +136,15 @@ TEST_F(ScriptDeath, BadScriptsEndTheProgramNamingTheEntry)
     UseScript({E(0x0032, 1, 2, 3), E(0x0003, 3), E(0x0003, 99), E(0x0004, 4), E(0x0003, 5), E(0x0005),
                E(0x0002, 1, 2)});
     const auto trigger = [](WORD entry, WORD id) { QEL_RunTriggerScript(entry, id); };
-    EXPECT_EXIT(trigger(1, 1), testing::ExitedWithCode(255), "SCRIPT: Invalid Instruction at    1: \\(  32 -    1,    2,    3\\)");
+    EXPECT_EXIT(trigger(1, 1), testing::ExitedWithCode(255),
+                "SCRIPT: Invalid Instruction at    1: \\(  32 -    1,    2,    3\\)");
     EXPECT_EXIT(trigger(2, 1), testing::ExitedWithCode(255), "entry   63 is past the 8 entries");
     EXPECT_EXIT(trigger(4, 1), testing::ExitedWithCode(255), "inside one another more than 64 deep at    4");
     EXPECT_EXIT(trigger(5, 1), testing::ExitedWithCode(255), "endless loop without a wait at    5");
-    EXPECT_EXIT(QEL_RunAutoScript(6, 1), testing::ExitedWithCode(255), "Invalid Instruction at    6: \\(   5 -");
-    EXPECT_EXIT(trigger(7, 0), testing::ExitedWithCode(255), "counting instruction without event object 0 at    7");
+    EXPECT_EXIT(QEL_RunAutoScript(6, 1), testing::ExitedWithCode(255),
+                "Invalid Instruction at    6: \\(   5 -");
+    EXPECT_EXIT(trigger(7, 0), testing::ExitedWithCode(255),
+                "counting instruction without event object 0 at    7");
 }
 
 TEST(ScriptOpTable, DescribesEveryOpcode)
@@ -149,8 +152,8 @@ TEST(ScriptOpTable, DescribesEveryOpcode)
     // The interpreter's range, its empty slots, and the loops' own instructions.
     for (unsigned op = 0; op <= 0xFFFF; op++)
     {
-        const bool known = op == 0xFFFF || (op <= 0x00A7 && op != 0x0032 && op != 0x0048 && op != 0x0072 &&
-                                             op != 0x009D);
+        const bool known =
+            op == 0xFFFF || (op <= 0x00A7 && op != 0x0032 && op != 0x0048 && op != 0x0072 && op != 0x009D);
         ASSERT_EQ(SCRIPT_OpInfo(static_cast<WORD>(op)) != nullptr, known) << std::hex << op;
     }
     for (WORD op : {0x0005, 0x0007, 0x0008, 0x000A, 0x003B, 0x003C, 0x003D, 0x003E, 0x008E})

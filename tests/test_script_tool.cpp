@@ -51,8 +51,9 @@ TEST_F(ScriptTool, DemoRoundTripsByteForByte)
 {
     const std::string text = RoundTrip();
     // Who uses an entry, mnemonics, names through the words, messages quoted.
-    for (const char* part : {"@scene1_enter  # scene 1 enter script", "set_party 1 2 3  # 林远, 苏晴, 墨白",
-                             "event object 1 trigger script", "say \"村长：\"", "_equip  # item", "ask_yes_no @L"})
+    for (const char* part :
+         {"@scene1_enter  # scene 1 enter script", "set_party 1 2 3  # 林远, 苏晴, 墨白",
+          "event object 1 trigger script", "say \"村长：\"", "_equip  # item", "ask_yes_no @L"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
@@ -78,7 +79,8 @@ TEST_F(ScriptTool, DamagedTablesRoundTrip)
     set(8, {0x0003, 0xFFF0, 0, 0}); // a jump past the table
     ASSERT_TRUE(KIT_WriteFile(Path("sss.mkf"), KIT_BuildMKF(chunks), &error)) << error;
     const std::string text = RoundTrip();
-    for (const char* part : {".entry0 0x0007 1 2 3", "op 0x0032 1 2 3", "msg 2  # \"", "msg 60000", "jump 65520"})
+    for (const char* part :
+         {".entry0 0x0007 1 2 3", "op 0x0032 1 2 3", "msg 2  # \"", "msg 60000", "jump 65520"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 

@@ -87,12 +87,14 @@ int CMD_ScriptImport(const KITCALL& call)
     std::string error;
     if (!KIT_ReadFile(in, &source, &error)) return CMD_Fail(error);
     KITSCRIPT script;
-    if (!KIT_AssembleScripts(std::string(source.begin(), source.end()), in, nullptr, nullptr, true, &script, &error))
+    if (!KIT_AssembleScripts(std::string(source.begin(), source.end()), in, nullptr, nullptr, true, &script,
+                             &error))
         return CMD_Fail(error);
 
     const std::string sssPath = CMD_Path(dir, "sss.mkf"), msgPath = CMD_Path(dir, "m.msg");
     std::vector<KITBYTES> chunks;
-    if (KIT_FileKind(sssPath) != kFileMissing && !KIT_ReadMKF(sssPath, &chunks, &error)) return CMD_Fail(error);
+    if (KIT_FileKind(sssPath) != kFileMissing && !KIT_ReadMKF(sssPath, &chunks, &error))
+        return CMD_Fail(error);
     if (chunks.size() < 5) chunks.resize(5);
     chunks[4] = KIT_WriteTable(script.rgEntry);
     if (!CMD_CanWrite(call, sssPath, &error)) return CMD_Fail(error);
@@ -105,7 +107,8 @@ int CMD_ScriptImport(const KITCALL& call)
         if (!CMD_ReadStoredMessages(dir, &messages, &error)) return CMD_Fail(error);
         KITBYTES wordFile;
         std::string ignored;
-        const bool fBig5 = KIT_ReadFile(CMD_Path(dir, "word.dat"), &wordFile, &ignored) && KIT_WordFileIsBig5(wordFile);
+        const bool fBig5 =
+            KIT_ReadFile(CMD_Path(dir, "word.dat"), &wordFile, &ignored) && KIT_WordFileIsBig5(wordFile);
         if (messages.size() < script.rgMessage.size()) messages.resize(script.rgMessage.size());
         for (size_t n = 0; n < script.rgMessage.size(); n++)
         {
@@ -142,7 +145,8 @@ const KITCOMMAND kExport = {
 const KITCOMMAND kImport = {
     .name = "script import",
     .args = {{"SRC.txt", kArgIn}, {"OUTDIR", kArgOutDir}},
-    .summary = "assemble SRC.txt into chunk 4 of OUTDIR/sss.mkf; say lines become messages 0 on of OUTDIR/m.msg",
+    .summary =
+        "assemble SRC.txt into chunk 4 of OUTDIR/sss.mkf; say lines become messages 0 on of OUTDIR/m.msg",
     .run = CMD_ScriptImport,
     .aliases = {"script-build"},
 };

@@ -69,7 +69,8 @@ bool KIT_AssembleScripts(const std::string& text, const std::string& name, const
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line[start] == '#') continue;
-        if (line.compare(start, 3, "say") == 0 && (line.size() == start + 3 || line[start + 3] == ' ' || line[start + 3] == '\t'))
+        if (line.compare(start, 3, "say") == 0 &&
+            (line.size() == start + 3 || line[start + 3] == ' ' || line[start + 3] == '\t'))
         {
             std::string message;
             if (!KIT_SayText(line, start, &message)) return fail(lineNo, "a say line is: say \"TEXT\"");
@@ -156,7 +157,8 @@ bool KIT_AssembleScripts(const std::string& text, const std::string& name, const
     {
         const auto it = out->labels.find(f.label);
         if (it == out->labels.end()) return fail(f.line, "unknown label " + f.label);
-        if (it->second >= out->rgEntry.size()) return fail(f.line, "label " + f.label + " is followed by no entry");
+        if (it->second >= out->rgEntry.size())
+            return fail(f.line, "label " + f.label + " is followed by no entry");
         out->rgEntry[f.entry].rgwOperand[f.operand] = it->second;
     }
     return true;

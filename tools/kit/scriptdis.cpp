@@ -77,11 +77,20 @@ struct DISASM
                 const WORD w = g.lprgScriptEntry[e].rgwOperand[k];
                 switch (info->rgKind[k])
                 {
-                    case kOpItem: Kind(w, kKindItem); break;
-                    case kOpMagic: Kind(w, kKindMagic); break;
-                    case kOpEnemy: Kind(w, kKindEnemy); break;
-                    case kOpPoison: Kind(w, kKindPoison); break;
-                    default: break;
+                    case kOpItem:
+                        Kind(w, kKindItem);
+                        break;
+                    case kOpMagic:
+                        Kind(w, kKindMagic);
+                        break;
+                    case kOpEnemy:
+                        Kind(w, kKindEnemy);
+                        break;
+                    case kOpPoison:
+                        Kind(w, kKindPoison);
+                        break;
+                    default:
+                        break;
                 }
             }
         }
@@ -110,7 +119,9 @@ struct DISASM
             const char* rgszWord[7]; // what words 2 to 6 of the view hold, null for no script
         } views[] = {
             {kKindItem, "item", {nullptr, nullptr, "use", "equip", "throw", "description", nullptr}},
-            {kKindMagic, "magic", {nullptr, nullptr, "success", "use", "description", "list description", nullptr}},
+            {kKindMagic,
+             "magic",
+             {nullptr, nullptr, "success", "use", "description", "list description", nullptr}},
             {kKindEnemy, "enemy", {nullptr, nullptr, "turn-start", "battle-end", "ready", nullptr, nullptr}},
             {kKindPoison, "poison", {nullptr, nullptr, "player", nullptr, "enemy", nullptr, nullptr}},
             {kKindPlayer, "player", {nullptr, nullptr, "friend-death", "dying", nullptr, nullptr, nullptr}},
@@ -128,7 +139,8 @@ struct DISASM
                     for (char& c : label)
                         if (c == ' ' || c == '-') c = '_';
                     Use(g.rgObject[o].rgwData[w], label,
-                        std::string(v.prefix) + " " + n + (word.empty() ? "" : " " + word) + " " + what + " script");
+                        std::string(v.prefix) + " " + n + (word.empty() ? "" : " " + word) + " " + what +
+                            " script");
                 }
             }
         // Entries jumped to or started by other entries.
@@ -156,13 +168,15 @@ struct DISASM
         if (stored.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return false;
         *text = KIT_ToUtf8Lossy(stored, names.fBig5);
         std::string back, error;
-        const bool ok = names.fBig5 ? KIT_Utf8ToBig5(*text, &back, &error) : KIT_Utf8ToGB2312(*text, &back, &error);
+        const bool ok =
+            names.fBig5 ? KIT_Utf8ToBig5(*text, &back, &error) : KIT_Utf8ToGB2312(*text, &back, &error);
         return ok && back == stored;
     }
 
     std::string Operand(SCRIPTOPERAND kind, WORD w) const
     {
-        if ((kind == kOpEntry || kind == kOpScript || kind == kOpAutoScript) && labels.count(w)) return labels.at(w);
+        if ((kind == kOpEntry || kind == kOpScript || kind == kOpAutoScript) && labels.count(w))
+            return labels.at(w);
         if (kind == kOpSigned) return std::to_string(static_cast<SHORT>(w));
         return std::to_string(w);
     }
@@ -205,7 +219,8 @@ struct DISASM
             }
             std::string line = "msg " + std::to_string(op[0]);
             if (op[1] != 0 || op[2] != 0) line += " " + std::to_string(op[1]) + " " + std::to_string(op[2]);
-            if (op[0] < names.messages.size()) line += "  # \"" + KIT_ToUtf8Lossy(names.messages[op[0]], names.fBig5) + "\"";
+            if (op[0] < names.messages.size())
+                line += "  # \"" + KIT_ToUtf8Lossy(names.messages[op[0]], names.fBig5) + "\"";
             return line;
         }
         const SCRIPTOPINFO* info = SCRIPT_OpInfo(s.wOperation);
@@ -247,8 +262,8 @@ std::string KIT_DisassembleScripts(const KITSCRIPTNAMES& names)
         if (z.wOperation != 0 || z.rgwOperand[0] != 0 || z.rgwOperand[1] != 0 || z.rgwOperand[2] != 0)
         {
             char raw[80];
-            snprintf(raw, sizeof(raw), ".entry0 0x%04X %u %u %u\n", z.wOperation, z.rgwOperand[0], z.rgwOperand[1],
-                     z.rgwOperand[2]);
+            snprintf(raw, sizeof(raw), ".entry0 0x%04X %u %u %u\n", z.wOperation, z.rgwOperand[0],
+                     z.rgwOperand[1], z.rgwOperand[2]);
             out += raw;
         }
     }
