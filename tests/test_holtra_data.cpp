@@ -1,6 +1,8 @@
 #include "tests/testutil.h"
+#include "tools/kit/json.h"
 #include "tools/kit/kitfile.h"
 #include "tools/kit/rle.h"
+#include "tools/kit/tables.h"
 
 #include <gtest/gtest.h>
 
@@ -202,5 +204,36 @@ TEST_F(HoltraData, LostStandardOutputFails)
         const TESTRUN r = TEST_Run(argv, dir);
         EXPECT_EQ(r.iStatus, 1) << args[0];
         EXPECT_NE(r.strStderr.find("standard output: write error"), std::string::npos) << args[0] << r.strStderr;
+    }
+}
+
+// The builders run the checker's checks on what they would write and write nothing the engine
+// cannot read.
+TEST_F(HoltraData, BuildersRefuseWhatTheEngineCannotRead)
+{
+    std::vector<KITBYTES> sss(5), data(15);
+    sss[1].resize(600 * sizeof(SCENE));
+    TEST_WriteFile(dir + "/scenes.json", KIT_FormatJson(KIT_TablesToJson(sss, data)));
+    TEST_WriteFile(dir + "/words.txt", "0 sword\n70000 shield\n");
+    TEST_WriteFile(dir + "/messages.txt", "0 hello\\x00world\n");
+    struct BUILD
+    {
+        std::vector<std::string> args;
+        std::string message;
+        const char* written;
+    };
+    for (const BUILD& b : std::vector<BUILD>{
+             {{"tables", "import", "scenes.json", "out"}, "sss.mkf:1: SCENE table of 4800 bytes is larger than the 2400",
+              "out/sss.mkf"},
+             {{"words", "import", "words.txt", "out"}, "word.dat: holds 70001 words; word numbers end at 65535",
+              "out/word.dat"},
+             {{"messages", "import", "messages.txt", "out"}, "m.msg:0: message holds a zero byte", "out/m.msg"},
+         })
+    {
+        const TESTRUN r = Run(b.args);
+        EXPECT_EQ(r.iStatus, 1) << b.args[0] << r.strStderr;
+        EXPECT_NE(r.strStderr.find(b.message), std::string::npos) << r.strStderr;
+        EXPECT_NE(r.strStderr.find("not written"), std::string::npos) << r.strStderr;
+        EXPECT_FALSE(fs::exists(dir + "/" + b.written)) << b.written;
     }
 }

@@ -40,3 +40,17 @@ const KITCOMMAND kCheck = {
 } // namespace
 
 CMD_REGISTER(kCheck);
+
+bool CMD_PassesCheck(const std::vector<KITFINDING>& findings, const std::string& target)
+{
+    int errors = 0;
+    for (const KITFINDING& f : findings)
+    {
+        fprintf(stderr, "holtra-data: %s\n", KIT_FormatFinding(f).c_str());
+        errors += f.fError ? 1 : 0;
+    }
+    if (errors > 0)
+        fprintf(stderr, "holtra-data: %s: not written (%d error%s)\n", target.c_str(),
+                errors, errors == 1 ? "" : "s");
+    return errors == 0;
+}

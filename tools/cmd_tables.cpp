@@ -1,5 +1,6 @@
 // tables commands: the tables of "sss.mkf" and "data.mkf" as JSON, and back.
 #include "tools/command.h"
+#include "tools/kit/check.h"
 #include "tools/kit/kitfile.h"
 #include "tools/kit/json.h"
 #include "tools/kit/tables.h"
@@ -31,6 +32,7 @@ int CMD_TablesImport(const KITCALL& call)
     if (!KIT_ReadJsonFile(in, &j, &error)) return CMD_Fail(error);
     std::vector<KITBYTES> sss, data;
     if (!KIT_TablesFromJson(j, &sss, &data, &error)) return CMD_Fail(in + ": " + error);
+    if (!CMD_PassesCheck(KIT_CheckTableArchives(sss, data), dir)) return kExitData;
     const std::string sssPath = (fs::path(dir) / "sss.mkf").string(),
                       dataPath = (fs::path(dir) / "data.mkf").string();
     for (const std::string& path : {sssPath, dataPath})

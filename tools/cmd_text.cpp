@@ -1,5 +1,6 @@
 // words and messages commands: the texts of a data set as numbered UTF-8 lines, and back.
 #include "tools/command.h"
+#include "tools/kit/check.h"
 #include "tools/kit/kitfile.h"
 #include "tools/kit/text.h"
 
@@ -58,6 +59,7 @@ int CMD_WordsBuild(const KITCALL& call)
     KITBYTES file;
     if (!CMD_ReadText(in, &gb, &error)) return CMD_Fail(error);
     if (!KIT_BuildWordFile(gb, &file, &error)) return CMD_Fail(in + ": " + error);
+    if (!CMD_PassesCheck(KIT_CheckWordFile(file), out)) return kExitData;
     if (!CMD_CanWrite(call, out, &error) || !KIT_WriteFile(out, file, &error)) return CMD_Fail(error);
     return 0;
 }
@@ -86,6 +88,9 @@ int CMD_MessagesBuild(const KITCALL& call)
     KITBYTES msgFile, offsets;
     if (!CMD_ReadText(in, &gb, &error)) return CMD_Fail(error);
     if (!KIT_BuildMessages(gb, &msgFile, &offsets, &error)) return CMD_Fail(in + ": " + error);
+    if (!CMD_PassesCheck(KIT_CheckMessageFiles(msgFile, offsets, CMD_IsBig5(call.args[1])),
+                         CMD_Path(call.args[1], "m.msg")))
+        return kExitData;
 
     // The offsets go into chunk 3 of the set's "sss.mkf", an edit in place: its other chunks are kept.
     const std::string msgPath = CMD_Path(call.args[1], "m.msg"), sssPath = CMD_Path(call.args[1], "sss.mkf");

@@ -101,5 +101,10 @@ bool CMD_CanWrite(const KITCALL& call, const std::string& path, std::string* err
 // "X,Y,W,H" in map pixels: X and Y signed 16-bit, W and H 1 to 4096.
 bool CMD_ParseRect(const std::string& text, SDL_Rect* lpRect);
 
+struct KITFINDING;
+// A builder's verdict on what it is about to write: prints the findings of the checker's checks
+// as check does (to standard error) and says whether target may be written (no errors).
+bool CMD_PassesCheck(const std::vector<KITFINDING>& findings, const std::string& target);
+
 // "holtra-data NAME ARGS" as the usage line shows it.
 std::string CMD_Synopsis(const KITCOMMAND& command);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -774,6 +775,144 @@ void CHECK::CheckSounds()
     }
 }
 
+// The word records as the engine reads them; returns the number of words.
+int CHECK_WordFile(const KITBYTES& words, std::vector<KITFINDING>& out)
+{
+    const int nWords = static_cast<int>(KIT_ReadWordFile(words).size());
+    if (nWords < kFirstFreeWord)
+        out.push_back({"word.dat", -1, "holds " + CHECK_Num(nWords) + " words; the engine shows words up to 60", false});
+    if (nWords > 0x10000)
+        out.push_back({"word.dat", -1,
+                       "holds " + CHECK_Num(nWords) + " words; word numbers end at 65535, so the rest are never shown",
+                       true});
+    const bool fBig5 = KIT_WordFileIsBig5(words);
+    for (size_t i = 0; i + 1 < words.size(); i++)
+    {
+        if (words[i] < 0x80) continue;
+        if (!CHECK_PairDrawable(words[i], words[i + 1], fBig5) || (i % KIT_WORD_BYTES) == KIT_WORD_BYTES - 1)
+        {
+            out.push_back({"word.dat", static_cast<int>(i / KIT_WORD_BYTES),
+                           std::string("holds a byte pair the ") + (fBig5 ? "Big5" : "GB2312") + " font cannot draw",
+                           false});
+            i = (i / KIT_WORD_BYTES + 1) * KIT_WORD_BYTES - 1;
+            continue;
+        }
+        i++;
+    }
+    return nWords;
+}
+
+// The messages as the engine's text library holds them: lpOffsets has nMsgs + 1 entries.
+void CHECK_Messages(const DWORD* lpOffsets, int nMsgs, LPCBYTE lpBuf, DWORD dwBufSize, bool fBig5,
+                    std::vector<KITFINDING>& out)
+{
+    if (nMsgs > 0x10000)
+        out.push_back({"sss.mkf", 3,
+                       "the offset table holds " + CHECK_Num(nMsgs) +
+                           " messages; message numbers end at 65535, so the rest are never shown",
+                       true});
+    if (nMsgs > 0 && lpOffsets[nMsgs] != dwBufSize)
+        out.push_back({"m.msg", -1,
+                       "the offset table ends at " + CHECK_Num(lpOffsets[nMsgs]) + ", the file holds " +
+                           CHECK_Num(dwBufSize) + " bytes",
+                       false});
+    for (int n = 0; n < nMsgs && n <= 0xFFFF; n++)
+    {
+        DWORD dwOffset, dwSize;
+        if (!QEL_MsgSpan(lpOffsets, nMsgs, dwBufSize, static_cast<WORD>(n), &dwOffset, &dwSize))
+        {
+            out.push_back({"sss.mkf", 3,
+                           "message " + CHECK_Num(n) + ": offsets " + CHECK_Num(lpOffsets[n]) + ".." +
+                               CHECK_Num(lpOffsets[n + 1]) + " do not lie inside m.msg (" + CHECK_Num(dwBufSize) +
+                               " bytes)",
+                           true});
+            continue;
+        }
+        if (dwSize > static_cast<DWORD>(QEL_MSG_MAX))
+            out.push_back(
+                {"m.msg", n, "message of " + CHECK_Num(dwSize) + " bytes is cut at " + CHECK_Num(QEL_MSG_MAX), false});
+        const LPCBYTE m = lpBuf + dwOffset;
+        const DWORD len = std::min(dwSize, static_cast<DWORD>(QEL_MSG_MAX));
+        // The message is handed out as a C string: a zero byte ends it.
+        const LPCBYTE zero = std::find(m, m + len, 0);
+        if (std::any_of(zero, m + len, [](BYTE b) { return b != 0; }))
+            out.push_back({"m.msg", n, "message holds a zero byte; the text after it is never shown", true});
+        // Every byte from 0x80 up takes the next one as its trail byte, whatever it is.
+        for (DWORD i = 0; i < len; i++)
+        {
+            if (m[i] < 0x80) continue;
+            if (i + 1 >= len || !CHECK_PairDrawable(m[i], m[i + 1], fBig5))
+            {
+                out.push_back({"m.msg", n,
+                               std::string("message holds a byte pair the ") + (fBig5 ? "Big5" : "GB2312") +
+                                   " font cannot draw",
+                               false});
+                break;
+            }
+            i++;
+        }
+    }
+}
+
+// Table chunks against the engine's record sizes: fixed tables larger than their buffer are not
+// read at all; shorter ones leave zeros; variable tables are counted from the size.
+void CHECK_TableSizes(const std::function<const KITBYTES*(const char*, int)>& raw, std::vector<KITFINDING>& out)
+{
+    for (const GAMETABLEINFO& t : g_rgGameTables)
+    {
+        const int chunk = static_cast<int>(t.uiChunk);
+        const KITBYTES* p = raw(t.lpszArchive, chunk);
+        if (p == nullptr || p->empty()) continue;
+        const size_t size = p->size();
+        if (t.nFixed != 0)
+        {
+            const size_t want = static_cast<size_t>(t.nFixed) * t.cbRecord;
+            if (size > want)
+                out.push_back({t.lpszArchive, chunk,
+                               std::string(t.lpszName) + " table of " + CHECK_Num(size) + " bytes is larger than the " +
+                                   CHECK_Num(want) + " the engine reads (nothing is read)",
+                               true});
+            else if (size < want)
+                out.push_back({t.lpszArchive, chunk,
+                               std::string(t.lpszName) + " table of " + CHECK_Num(size) + " bytes is shorter than " +
+                                   CHECK_Num(want) + " (the rest stays zero)",
+                               false});
+        }
+        else
+        {
+            if (size % t.cbRecord != 0)
+                out.push_back({t.lpszArchive, chunk,
+                               std::string(t.lpszName) + " table of " + CHECK_Num(size) +
+                                   " bytes is not a whole number of " + CHECK_Num(t.cbRecord) + "-byte records",
+                               false});
+            if (size / t.cbRecord > t.nMaxCount)
+                out.push_back({t.lpszArchive, chunk,
+                               std::string(t.lpszName) + " table holds more records than " + CHECK_Num(t.nMaxCount),
+                               true});
+        }
+    }
+    const KITBYTES* events = raw("sss.mkf", 0);
+    if (events != nullptr && events->size() / sizeof(EVENTOBJECT) > static_cast<size_t>(MAX_EVENT_OBJECTS))
+        out.push_back({"sss.mkf", 0,
+                       CHECK_Num(events->size() / sizeof(EVENTOBJECT)) +
+                           " event objects do not fit a saved game (5500 at most)",
+                       true});
+}
+
+// The tables through the engine's loader; false (after a finding) when one cannot be loaded.
+bool CHECK_LoadTables(GAMEDATA* g, FILE* fpSSS, FILE* fpDATA, std::vector<KITFINDING>& out)
+{
+    memset(g, 0, sizeof(GAMEDATA));
+    GAMETABLE iFailed;
+    if (QEL_LoadStaticTables(g, fpSSS, fpDATA, &iFailed) != 0)
+    {
+        out.push_back({g_rgGameTables[iFailed].lpszArchive, static_cast<int>(g_rgGameTables[iFailed].uiChunk),
+                       std::string(g_rgGameTables[iFailed].lpszName) + " table cannot be loaded", true});
+        return false;
+    }
+    return true;
+}
+
 void CHECK::CheckText()
 {
     const std::string wordPath = (fs::path(m_strDir) / "word.dat").string();
@@ -787,24 +926,8 @@ void CHECK::CheckText()
         Error("word.dat", -1, error);
     else
     {
-        m_nWords = static_cast<int>(KIT_ReadWordFile(words).size());
-        if (m_nWords < kFirstFreeWord)
-            Warn("word.dat", -1, "holds " + CHECK_Num(m_nWords) + " words; the engine shows words up to 60");
+        m_nWords = CHECK_WordFile(words, m_rgFindings);
         fBig5 = KIT_WordFileIsBig5(words);
-        for (size_t i = 0; i + 1 < words.size(); i++)
-        {
-            if (words[i] < 0x80) continue;
-            if (!CHECK_PairDrawable(words[i], words[i + 1], fBig5) ||
-                (i % KIT_WORD_BYTES) == KIT_WORD_BYTES - 1)
-            {
-                Warn("word.dat", static_cast<int>(i / KIT_WORD_BYTES),
-                     std::string("holds a byte pair the ") + (fBig5 ? "Big5" : "GB2312") +
-                         " font cannot draw");
-                i = (i / KIT_WORD_BYTES + 1) * KIT_WORD_BYTES - 1;
-                continue;
-            }
-            i++;
-        }
     }
     if (!fs::is_regular_file(msgPath))
     {
@@ -836,83 +959,14 @@ void CHECK::CheckText()
             Warn("sss.mkf", 3,
                  "message offset table of " + CHECK_Num(offsets->size()) +
                      " bytes is not a whole number of offsets");
-        if (t.nMsgs > 0 && t.lpMsgOffset[t.nMsgs] != t.dwMsgBufSize)
-            Warn("m.msg", -1,
-                 "the offset table ends at " + CHECK_Num(t.lpMsgOffset[t.nMsgs]) + ", the file holds " +
-                     CHECK_Num(t.dwMsgBufSize) + " bytes");
     }
-    for (int n = 0; n < t.nMsgs && n <= 0xFFFF; n++)
-    {
-        DWORD dwOffset, dwSize;
-        if (!QEL_MsgSpan(t.lpMsgOffset, t.nMsgs, t.dwMsgBufSize, static_cast<WORD>(n), &dwOffset, &dwSize))
-        {
-            Error("sss.mkf", 3,
-                  "message " + CHECK_Num(n) + ": offsets " + CHECK_Num(t.lpMsgOffset[n]) + ".." +
-                      CHECK_Num(t.lpMsgOffset[n + 1]) + " do not lie inside m.msg (" +
-                      CHECK_Num(t.dwMsgBufSize) + " bytes)");
-            continue;
-        }
-        if (dwSize > static_cast<DWORD>(QEL_MSG_MAX))
-            Warn("m.msg", n,
-                 "message of " + CHECK_Num(dwSize) + " bytes is cut at " + CHECK_Num(QEL_MSG_MAX));
-        // Every byte from 0x80 up takes the next one as its trail byte, whatever it is.
-        const LPCBYTE m = t.lpMsgBuf + dwOffset;
-        const DWORD len = std::min(dwSize, static_cast<DWORD>(QEL_MSG_MAX));
-        for (DWORD i = 0; i < len; i++)
-        {
-            if (m[i] < 0x80) continue;
-            if (i + 1 >= len || !CHECK_PairDrawable(m[i], m[i + 1], fBig5))
-            {
-                Warn("m.msg", n,
-                     std::string("message holds a byte pair the ") + (fBig5 ? "Big5" : "GB2312") +
-                         " font cannot draw");
-                break;
-            }
-            i++;
-        }
-    }
+    CHECK_Messages(t.lpMsgOffset, t.nMsgs, t.lpMsgBuf, t.dwMsgBufSize, fBig5, m_rgFindings);
     QEL_FreeText();
 }
 
-// Table chunks against the engine's record sizes: fixed tables larger than their buffer are not
-// read at all; shorter ones leave zeros; variable tables are counted from the size.
 void CHECK::CheckTableSizes()
 {
-    for (const GAMETABLEINFO& t : g_rgGameTables)
-    {
-        const KITBYTES* p = Raw(t.lpszArchive, static_cast<int>(t.uiChunk));
-        if (p == nullptr || p->empty()) continue;
-        const size_t size = p->size();
-        const int chunk = static_cast<int>(t.uiChunk);
-        if (t.nFixed != 0)
-        {
-            const size_t want = static_cast<size_t>(t.nFixed) * t.cbRecord;
-            if (size > want)
-                Error(t.lpszArchive, chunk,
-                      std::string(t.lpszName) + " table of " + CHECK_Num(size) +
-                          " bytes is larger than the " + CHECK_Num(want) +
-                          " the engine reads (nothing is read)");
-            else if (size < want)
-                Warn(t.lpszArchive, chunk,
-                     std::string(t.lpszName) + " table of " + CHECK_Num(size) + " bytes is shorter than " +
-                         CHECK_Num(want) + " (the rest stays zero)");
-        }
-        else
-        {
-            if (size % t.cbRecord != 0)
-                Warn(t.lpszArchive, chunk,
-                     std::string(t.lpszName) + " table of " + CHECK_Num(size) +
-                         " bytes is not a whole number of " + CHECK_Num(t.cbRecord) + "-byte records");
-            if (size / t.cbRecord > t.nMaxCount)
-                Error(t.lpszArchive, chunk,
-                      std::string(t.lpszName) + " table holds more records than " + CHECK_Num(t.nMaxCount));
-        }
-    }
-    const KITBYTES* events = Raw("sss.mkf", 0);
-    if (events != nullptr && events->size() / sizeof(EVENTOBJECT) > static_cast<size_t>(MAX_EVENT_OBJECTS))
-        Error("sss.mkf", 0,
-              CHECK_Num(events->size() / sizeof(EVENTOBJECT)) +
-                  " event objects do not fit a saved game (5500 at most)");
+    CHECK_TableSizes([this](const char* archive, int chunk) { return Raw(archive, chunk); }, m_rgFindings);
 }
 
 void CHECK::LoadTables()
@@ -921,12 +975,8 @@ void CHECK::LoadTables()
     FILE* fpDATA = Arc("data.mkf").fp;
     if (fpSSS == nullptr || fpDATA == nullptr) return;
     m_pData.reset(new GAMEDATA());
-    memset(m_pData.get(), 0, sizeof(GAMEDATA));
-    GAMETABLE iFailed;
-    if (QEL_LoadStaticTables(m_pData.get(), fpSSS, fpDATA, &iFailed) != 0)
+    if (!CHECK_LoadTables(m_pData.get(), fpSSS, fpDATA, m_rgFindings))
     {
-        Error(g_rgGameTables[iFailed].lpszArchive, static_cast<int>(g_rgGameTables[iFailed].uiChunk),
-              std::string(g_rgGameTables[iFailed].lpszName) + " table cannot be loaded");
         m_pData.reset();
         return;
     }
@@ -1559,6 +1609,47 @@ std::vector<KITFINDING> KIT_CheckDataSet(const std::string& strDir)
 {
     CHECK check(strDir);
     return check.Run();
+}
+
+std::vector<KITFINDING> KIT_CheckWordFile(const KITBYTES& words)
+{
+    std::vector<KITFINDING> out;
+    CHECK_WordFile(words, out);
+    return out;
+}
+
+std::vector<KITFINDING> KIT_CheckMessageFiles(const KITBYTES& msgFile, const KITBYTES& offsets, bool fBig5)
+{
+    // The offsets as the text library reads them: whole offsets of a chunk of at least two.
+    const size_t nTable = offsets.size() >= 8 ? offsets.size() / 4 : 0;
+    std::vector<DWORD> table(std::max<size_t>(nTable, 1), 0);
+    for (size_t i = 0; i < nTable; i++) table[i] = QEL_GetLE32(&offsets[4 * i]);
+    std::vector<KITFINDING> out;
+    CHECK_Messages(table.data(), nTable > 0 ? static_cast<int>(nTable - 1) : 0, msgFile.data(),
+                   static_cast<DWORD>(msgFile.size()), fBig5, out);
+    return out;
+}
+
+std::vector<KITFINDING> KIT_CheckTableArchives(const std::vector<KITBYTES>& sss, const std::vector<KITBYTES>& data)
+{
+    std::vector<KITFINDING> out;
+    const auto raw = [&](const char* archive, int chunk) -> const KITBYTES*
+    {
+        const std::vector<KITBYTES>& chunks = strcmp(archive, "sss.mkf") == 0 ? sss : data;
+        return chunk >= 0 && static_cast<size_t>(chunk) < chunks.size() ? &chunks[static_cast<size_t>(chunk)]
+                                                                         : nullptr;
+    };
+    CHECK_TableSizes(raw, out);
+    // The loader reads files: the archives are handed to it from memory.
+    KITBYTES sssFile = KIT_BuildMKF(sss), dataFile = KIT_BuildMKF(data);
+    FILE* fpSSS = fmemopen(sssFile.data(), sssFile.size(), "rb");
+    FILE* fpDATA = fmemopen(dataFile.data(), dataFile.size(), "rb");
+    std::unique_ptr<GAMEDATA> g(new GAMEDATA());
+    if (fpSSS != nullptr && fpDATA != nullptr && CHECK_LoadTables(g.get(), fpSSS, fpDATA, out))
+        QEL_FreeStaticTables(g.get());
+    if (fpSSS != nullptr) fclose(fpSSS);
+    if (fpDATA != nullptr) fclose(fpDATA);
+    return out;
 }
 
 std::string KIT_FormatFinding(const KITFINDING& f)

@@ -1,6 +1,8 @@
 // Data-set checker: reads a data set folder the way the engine will and reports what would fail.
 #pragma once
 
+#include "tools/kit/kitfile.h"
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,13 @@ struct KITFINDING
 };
 
 std::vector<KITFINDING> KIT_CheckDataSet(const std::string& strDir);
+
+// The checks KIT_CheckDataSet runs on one kind of file, for the builders to run on what they are
+// about to write: the words of "word.dat"; the messages of "m.msg" with their offset chunk
+// ("sss.mkf" 3); the table sizes of "sss.mkf" and "data.mkf" and their loading by the engine.
+std::vector<KITFINDING> KIT_CheckWordFile(const KITBYTES& words);
+std::vector<KITFINDING> KIT_CheckMessageFiles(const KITBYTES& msgFile, const KITBYTES& offsets, bool fBig5);
+std::vector<KITFINDING> KIT_CheckTableArchives(const std::vector<KITBYTES>& sss, const std::vector<KITBYTES>& data);
 
 // "file:chunk: problem", "file: problem"; warnings carry "warning: " before the problem.
 std::string KIT_FormatFinding(const KITFINDING& finding);
