@@ -286,13 +286,21 @@ TEST_F(CheckTest, CommandPrintsFindingsAndFailsOnErrors)
     const std::string program = TEST_Program("holtra-data");
     TESTRUN r = TEST_Run({program, "check", m_copy.strDir}, "");
     EXPECT_EQ(r.iStatus, 0) << r.strStdout << r.strStderr;
+    EXPECT_NE(r.strStderr.find(m_copy.strDir + ": 0 errors, 0 warnings\n"), std::string::npos) << r.strStderr;
 
     std::vector<KITBYTES> c = m_copy.Read("pat.mkf");
     c[0].resize(700);
     m_copy.Write("pat.mkf", c);
+    // Event objects are named by the number scripts give them, from 1.
+    EVENTOBJECT e = m_copy.Record<EVENTOBJECT>("sss.mkf", 0);
+    e.wTriggerScript = 0xFFF0;
+    m_copy.SetRecord("sss.mkf", 0, 0, e);
     r = TEST_Run({program, "check", m_copy.strDir}, "");
     EXPECT_EQ(r.iStatus, 1);
     EXPECT_NE(r.strStdout.find("pat.mkf:0: palette of 700 bytes"), std::string::npos) << r.strStdout;
+    EXPECT_NE(r.strStdout.find("sss.mkf:0: event object 1 trigger script: script 65520"), std::string::npos)
+        << r.strStdout;
+    EXPECT_NE(r.strStderr.find(": 2 errors, 0 warnings\n"), std::string::npos) << r.strStderr;
 
     // A folder where a required file belongs is named as such; the engine stops on it.
     fs::remove(m_copy.strDir + "/m.msg");
