@@ -1,18 +1,16 @@
-// Weak stand-ins for what scripts call in modules that are still being built. The world frame
-// does nothing, the key wait and the scene fade do what they must, and the menus and screens
-// that would have to answer end the program naming themselves, so nothing answers silently in
-// their place.
+// Stand-ins for what scripts call in modules that are still being built: the world frame does
+// nothing, the key wait and the scene fade do what they must, and the menus that would have to
+// answer end the program naming themselves, so nothing answers silently in their place. A
+// module that defines one of these functions deletes its stand-in here (the link reports both).
 #include "scene/script_links.h"
 
 #include "core/input.h"
 #include "core/util.h"
 #include "video/palette.h"
 
-#define QEL_STANDIN __attribute__((weak))
+void QEL_GameUpdate(BOOL) {}
 
-QEL_STANDIN void QEL_GameUpdate(BOOL) {}
-
-QEL_STANDIN void QEL_WaitForKey(WORD wTimeOut)
+void QEL_WaitForKey(WORD wTimeOut)
 {
     const Uint32 end = SDL_GetTicks() + wTimeOut;
     QEL_ClearKeyState();
@@ -24,7 +22,7 @@ QEL_STANDIN void QEL_WaitForKey(WORD wTimeOut)
     }
 }
 
-QEL_STANDIN void QEL_SceneFade(INT iPaletteNum, BOOL fNight, INT iStep)
+void QEL_SceneFade(INT iPaletteNum, BOOL fNight, INT iStep)
 {
     if (iStep < 0)
         QEL_FadeOut(1);
@@ -32,17 +30,12 @@ QEL_STANDIN void QEL_SceneFade(INT iPaletteNum, BOOL fNight, INT iStep)
         QEL_FadeIn(iPaletteNum, fNight, 1);
 }
 
-QEL_STANDIN BOOL QEL_ConfirmMenu()
+BOOL QEL_ConfirmMenu()
 {
     TerminateOnError("SCRIPT: the confirm menu is not built yet");
 }
 
-QEL_STANDIN void QEL_DrawOpeningMenuBackground()
+void QEL_DrawOpeningMenuBackground()
 {
     TerminateOnError("SCRIPT: the opening menu background is not built yet");
-}
-
-QEL_STANDIN void QEL_PlayAVI(LPCSTR lpszPath)
-{
-    TerminateOnError("SCRIPT: the movie screens are not built yet (%s)", lpszPath);
 }

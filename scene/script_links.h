@@ -1,7 +1,6 @@
 // Calls the instructions make into modules that are built alongside the scripts: the scene and
-// the exploration frame, and the menus and screens. Until a module defines one of them,
-// script_links.cpp holds a weak stand-in for it; the module's own definition replaces the
-// stand-in at link time.
+// the exploration frame, and the menus. Until a module defines one of them, script_links.cpp
+// holds a stand-in for it.
 #pragma once
 
 #include "core/play.h"
@@ -11,4 +10,3 @@ void QEL_SceneFade(INT iPaletteNum, BOOL fNight, INT iStep);
 
 BOOL QEL_ConfirmMenu();
 void QEL_DrawOpeningMenuBackground();
-void QEL_PlayAVI(LPCSTR lpszPath);

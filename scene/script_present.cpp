@@ -4,6 +4,7 @@
 #include "audio/sound.h"
 #include "core/main.h"
 #include "core/util.h"
+#include "movie/aviplay.h"
 #include "movie/rngplay.h"
 #include "scene/script_internal.h"
 #include "scene/script_links.h"
