@@ -309,3 +309,41 @@ TEST_F(CheckTest, CommandPrintsFindingsAndFailsOnErrors)
     EXPECT_EQ(r.iStatus, 1);
     EXPECT_NE(r.strStdout.find("m.msg: not a regular file"), std::string::npos) << r.strStdout;
 }
+
+// A damaged chunk is one finding, on the chunk, however many scenes, scripts and objects name it.
+TEST_F(CheckTest, ADamagedChunkIsOneFinding)
+{
+    struct DAMAGE
+    {
+        const char* lpszArchive;
+        WORD wChunk;
+        bool fYJ2;
+    };
+    const WORD sprite = m_copy.Record<PLAYERROLES>("data.mkf", 3).rgwSpriteNum[0];
+    for (const DAMAGE& d : {DAMAGE{"gop.mkf", 1, false}, DAMAGE{"mgo.mkf", sprite, true}})
+    {
+        SCOPED_TRACE(d.lpszArchive);
+        std::vector<KITBYTES> c = m_copy.Read(d.lpszArchive);
+        const std::vector<KITBYTES> original = c;
+        KITBYTES set = c.at(d.wChunk);
+        std::string error;
+        if (d.fYJ2)
+        {
+            ASSERT_TRUE(KIT_DecodeYJ2(c[d.wChunk], 1u << 20, &set, &error)) << error;
+        }
+        set[2] = 0xFF; // frame 1 far outside the set
+        set[3] = 0xFF;
+        c[d.wChunk] = d.fYJ2 ? KIT_EncodeYJ2(set) : set;
+        m_copy.Write(d.lpszArchive, c);
+        const std::vector<KITFINDING> findings = KIT_CheckDataSet(m_copy.strDir);
+        int errors = 0;
+        for (const KITFINDING& f : findings)
+            if (f.fError)
+            {
+                errors++;
+                EXPECT_TRUE(f.strFile == d.lpszArchive && f.iChunk == d.wChunk) << Listing(findings);
+            }
+        EXPECT_EQ(errors, 1) << Listing(findings);
+        m_copy.Write(d.lpszArchive, original);
+    }
+}

@@ -219,20 +219,32 @@ void CHECKER::CheckPictures()
         KITBYTES padded = *p;
         padded.resize(padded.size() + QEL_SPRITE_PADDING, 0);
         const auto Frame = [&](int i) { return QEL_SpriteGetFrame(padded.data(), i); };
+        // One finding for the set, naming the frames that do not fit.
+        std::string misfits;
+        int nMisfits = 0;
+        const auto Misfit = [&](int k)
+        {
+            misfits += (nMisfits++ > 0 ? ", " : "") + CHECK_Num(k);
+        };
         if (u.n == 9)
+        {
             for (int i : {19, 29, 56})
                 for (int k = i; k < i + 10; k++)
-                    if (QEL_RLEGetWidth(Frame(k)) > 6)
-                    {
-                        Warn("data.mkf", 9,
-                             "digit frame " + CHECK_Num(k) + " is " + CHECK_Num(QEL_RLEGetWidth(Frame(k))) +
-                                 " pixels wide (digits are 6 apart)");
-                        break;
-                    }
+                    if (QEL_RLEGetWidth(Frame(k)) > 6) Misfit(k);
+            if (nMisfits > 0)
+                Warn("data.mkf", 9,
+                     std::string(nMisfits == 1 ? "digit frame " : "digit frames ") + misfits +
+                         (nMisfits == 1 ? " is" : " are") + " wider than 6 pixels (digits are 6 apart)");
+        }
         if (u.n == 12)
+        {
             for (int k = 0; k < 3; k++)
-                if (QEL_RLEGetWidth(Frame(k)) > 16 || QEL_RLEGetHeight(Frame(k)) > 16)
-                    Warn("data.mkf", 12, "icon " + CHECK_Num(k) + " is larger than the 16 x 16 area redrawn");
+                if (QEL_RLEGetWidth(Frame(k)) > 16 || QEL_RLEGetHeight(Frame(k)) > 16) Misfit(k);
+            if (nMisfits > 0)
+                Warn("data.mkf", 12,
+                     std::string(nMisfits == 1 ? "icon " : "icons ") + misfits + (nMisfits == 1 ? " is" : " are") +
+                         " larger than the 16 x 16 area redrawn");
+        }
     }
     for (int n = 0; n < Count("gop.mkf"); n++)
     {
@@ -303,6 +315,12 @@ void CHECKER::CheckFixedSprites()
 }
 
 // Whether the engine's map loader accepts map n with its tile set.
+bool CHECKER::Damaged(const std::string& file, int chunk) const
+{
+    return std::any_of(m_rgFindings.begin(), m_rgFindings.end(), [&](const KITFINDING& f)
+                       { return f.fError && f.iChunk == chunk && f.strFile == file; });
+}
+
 bool CHECKER::MapLoads(WORD wMap)
 {
     const auto it = m_mapLoads.find(wMap);
@@ -330,7 +348,8 @@ void CHECKER::CheckMaps()
         m_mapLoads[static_cast<WORD>(n)] = lpMap != nullptr;
         if (lpMap == nullptr)
         {
-            Error("map.mkf", n, "the engine's map loader refuses map " + CHECK_Num(n) + " with its tile set");
+            if (!Damaged("gop.mkf", n))
+                Error("map.mkf", n, "the engine's map loader refuses map " + CHECK_Num(n) + " with its tile set");
             continue;
         }
         const INT frames = QEL_SpriteGetNumFrames(lpMap->pTileSprite);

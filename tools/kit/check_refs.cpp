@@ -121,7 +121,7 @@ void CHECKER::RefWalkSprite(const std::string& file, int chunk, const std::strin
     }
     if (!NonEmpty("mgo.mkf", w))
         Error(file, chunk, where + ": sprite " + CHECK_Num(w) + " (mgo.mkf) is missing or empty");
-    else if (SpriteFrames("mgo.mkf", w) < 0)
+    else if (SpriteFrames("mgo.mkf", w) < 0 && !Damaged("mgo.mkf", w))
         Error(file, chunk, where + ": sprite " + CHECK_Num(w) + " (mgo.mkf) is not a usable sprite set");
 }
 
@@ -132,7 +132,7 @@ void CHECKER::RefScene(const std::string& file, int chunk, const std::string& wh
         Error(file, chunk, where + ": scene " + CHECK_Num(w) + " is outside 1 to 300");
         return;
     }
-    if (m_fTablesLoaded && !MapLoads(m_pData->rgScene[w - 1].wMapNum))
+    if (m_fTablesLoaded && MapFails(m_pData->rgScene[w - 1].wMapNum))
         Error(file, chunk, where + ": scene " + CHECK_Num(w) + " has no loadable map");
 }
 

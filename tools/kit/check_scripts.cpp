@@ -146,7 +146,7 @@ void CHECKER::WalkScript(int start, SCRIPTMODE mode)
                                      where + ": face " + CHECK_Num(w) + " (rgm.mkf) is missing");
                             break;
                         case kOpMap:
-                            if (!MapLoads(w))
+                            if (MapFails(w))
                                 Error("sss.mkf", 4, where + ": map " + CHECK_Num(w) + " cannot be loaded");
                             break;
                         case kOpWord:

@@ -202,7 +202,7 @@ void CHECKER::CheckTables()
         // A gap between used scenes matters only if something enters it (checked there).
         if (s > 0 && sc.wMapNum == 0 && sc.wScriptOnEnter == 0 && sc.wScriptOnTeleport == 0) continue;
         if (s + 1 == MAX_SCENES) Warn("sss.mkf", 1, "scene 300 has no record to end its event objects");
-        if (!MapLoads(sc.wMapNum))
+        if (MapFails(sc.wMapNum))
             Error("sss.mkf", 1, who + ": map " + CHECK_Num(sc.wMapNum) + " cannot be loaded");
         RefScript("sss.mkf", 1, who + " enter script", sc.wScriptOnEnter, kModeTrigger);
         RefScript("sss.mkf", 1, who + " teleport script", sc.wScriptOnTeleport, kModeTrigger);

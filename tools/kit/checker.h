@@ -156,6 +156,10 @@ private:
     void CheckEnemyRecord(int i);
     void CheckMagicRecord(int i);
     bool MapLoads(WORD wMap);
+    // A damaged chunk is reported once, on the chunk, not again at everything that names it.
+    bool Damaged(const std::string& file, int chunk) const;
+    // Whether map n fails to load for a reason its own chunks do not show already.
+    bool MapFails(WORD wMap) { return !MapLoads(wMap) && !Damaged("map.mkf", wMap) && !Damaged("gop.mkf", wMap); }
     std::map<WORD, bool> m_mapLoads;
     std::set<int> m_rgEnemyDone, m_rgMagicDone, m_rgTeamDone;
 
