@@ -346,8 +346,7 @@ const KITCOMMAND kRix = {
     .name = "rix",
     .summary = "list, convert, write and play RIX songs (\"mus.mkf\")",
     .help = "  FILE is an MKF archive of songs or a single song (it starts with AA 55); SONG is a chunk number.\n"
-            "  A song source (.song) is the toolkit's text notation of notes and instruments; INSTRUMENTS is\n"
-            "  a file of shared instrument definitions in the same notation.\n",
+            "  A song source (.song) is a text notation of notes and instruments ('rix import --help').\n",
 };
 const KITCOMMAND kRixList = {
     .name = "rix list",
@@ -373,6 +372,7 @@ const KITCOMMAND kRixImport = {
     .name = "rix import",
     .args = {{"SOURCE.song", kArgIn}, {"OUT.rix", kArgOut}, {"INSTRUMENTS", kArgIn, true}},
     .summary = "write a song from its text notation",
+    .help = KIT_SONG_NOTATION,
     .run = CMD_RixBuild,
     .aliases = {"rix build"},
 };
@@ -397,6 +397,7 @@ const KITCOMMAND kMidiImport = {
     .name = "midi import",
     .args = {{"SOURCE.song", kArgIn}, {"OUT.mid", kArgOut}, {"INSTRUMENTS", kArgIn, true}},
     .summary = "write the MIDI version of a song source",
+    .help = KIT_SONG_NOTATION,
     .run = CMD_MidiBuild,
     .aliases = {"midi build"},
 };
@@ -414,7 +415,7 @@ const KITCOMMAND kWaveImport = {
     .name = "wave import",
     .args = {{"DEFS", kArgIn}, {"NUMBER", kArgText}, {"OUT.wav", kArgOut}},
     .summary = "synthesise sound NUMBER of a sound definition file",
-    .help = "  A definition file lists sounds by number as tones, sweeps and noise with their envelopes.\n",
+    .help = KIT_SOUND_DEFINITIONS,
     .run = CMD_WaveSynth,
     .aliases = {"wave synth"},
 };

@@ -3,6 +3,28 @@
 #include <cctype>
 #include <sstream>
 
+const char* const KIT_SONG_NOTATION =
+    "  Song source: one statement a line, '#' starts a comment.\n"
+    "    title TEXT                   song title (the MIDI track name)\n"
+    "    speed T                      player ticks (1/70 s) per step; every time below is in steps\n"
+    "    steps N                      steps per beat (gives the MIDI tempo and beat)\n"
+    "    rhythm on|off                OPL percussion mode (channels 6-10 percussion); default off\n"
+    "    length S                     song length in steps (default: the end of the longest channel)\n"
+    "    inst NAME [gm P] [drum K]    an instrument; P a General MIDI program, K a MIDI percussion key\n"
+    "    mod KEY=V ...                its modulator operator (follows the inst line)\n"
+    "    car KEY=V ...                its carrier operator; keys: ksl mult fb ar sl eg dr rr tl am vib\n"
+    "                                 ksr con wave (unnamed keys are 0)\n"
+    "    ch N [INST] [v=VOL] [gate=PCT] : TOKENS\n"
+    "                                 notes of channel N (lines of one channel join up); the first line\n"
+    "                                 names the instrument; gate is the sounding part of each note in\n"
+    "                                 percent (100 = legato)\n"
+    "  Tokens: a note C4 .. B8 with '#' or 'b' (A4 = 440 Hz), optionally \":D\" for D steps (a duration\n"
+    "  stays in force until the next one); \"r\" or \"r:D\" a rest; \"vNNN\" the volume of the next notes\n"
+    "  (0-127; the player sets the carrier's attenuation to 63 - (63 - tl) * v / 127, so 8 steps are\n"
+    "  about 3 dB); \"gNN\" the gate of the next notes; \"|\" a bar line (ignored); \"[ ... ]N\" repeats\n"
+    "  its contents N times (a repeat may span the lines of its channel).\n"
+    "  INSTRUMENTS is a file of inst, mod and car statements the song may name besides its own.\n";
+
 // Highest value of each operator parameter (the register field width).
 static constexpr const std::array<WORD, kKitOperatorParams>& kParamMax = kKitParamMax;
 static constexpr const char* kParamKeys[kKitOperatorParams] = {"ksl", "mult", "fb", "ar",  "sl",  "eg", "dr",

@@ -1,24 +1,5 @@
-// The note-list model of a song shared by the RIX and MIDI writers, and its text notation.
-//
-// Text notation (one statement per line, '#' starts a comment):
-//   title TEXT                      song title (the MIDI track name)
-//   speed T                         player ticks (1/70 s) per step; every time below is in steps
-//   steps N                         steps per beat (gives the MIDI tempo and beat)
-//   rhythm on|off                   OPL percussion mode (channels 6-10 percussion); default off
-//   length S                        song length in steps (default: the end of the longest channel)
-//   inst NAME [gm P] [drum K]       an instrument; P = General MIDI program, K = MIDI percussion key
-//   mod KEY=V ...                   its modulator operator  (follows the inst line)
-//   car KEY=V ...                   its carrier operator
-//        keys: ksl mult fb ar sl eg dr rr tl am vib ksr con wave (unnamed keys are 0)
-//   ch N [INST] [v=VOL] [gate=PCT] : TOKENS
-//                                   notes of channel N (lines of one channel join up); the first
-//                                   line names the instrument, gate is the sounding part of each
-//                                   note in percent (100 = legato)
-// Tokens: a note C4 .. B8 with '#' or 'b' (A4 = 440 Hz), optionally ":D" for D steps (a duration
-// stays in force until the next one); "r" or "r:D" a rest; "vNNN" the volume of the next notes
-// (0-127; the player sets the carrier's attenuation to 63 - (63 - tl) * v / 127, so 8 steps are
-// about 3 dB); "gNN" the gate of the next notes; "|" a bar line (ignored); "[ ... ]N" repeats its
-// contents N times (a repeat may span the lines of its channel).
+// The note-list model of a song shared by the RIX and MIDI writers, and its text notation
+// (described in KIT_SONG_NOTATION, which the import commands show as their help).
 #pragma once
 
 #include "common.h"
@@ -26,6 +7,9 @@
 #include <array>
 #include <string>
 #include <vector>
+
+// The text notation of songs and instrument libraries, as help text (lines indented by two).
+extern const char* const KIT_SONG_NOTATION;
 
 inline constexpr int kKitTicksPerSecond = 70;
 inline constexpr int kKitOperatorParams = 13;

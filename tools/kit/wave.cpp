@@ -5,6 +5,16 @@
 #include <set>
 #include <sstream>
 
+const char* const KIT_SOUND_DEFINITIONS =
+    "  Definition text, '#' starts a comment:\n"
+    "    sound N NAME [rate=HZ] [bits=8|16] [peak=P]\n"
+    "      FORM key=value ...         one layer a line; FORM is sine, square, triangle, saw or noise\n"
+    "  Layer keys (times in seconds): at= start, len= length, amp= relative level, freq=F or F>G (a\n"
+    "  sweep, exponential unless sweep=lin; for noise the low-pass corner), attack=, release= linear\n"
+    "  ramps, decay= exponential decay time, duty= square duty 0-1, vib=HZ with depth= semitones,\n"
+    "  rep=N every=S (N copies, S apart), seed= noise seed. The mixed layers are scaled so that the\n"
+    "  loudest sample is peak (default 0.7) of full scale.\n";
+
 static constexpr double kPi = 3.14159265358979323846;
 static constexpr double kMaxSoundSeconds = 20.0;
 

@@ -1,19 +1,14 @@
-// RIFF WAVE files (PCM, mono) and the synthesis of sound effects from readable definitions.
-//
-// Definition text ('#' starts a comment):
-//   sound N NAME [rate=HZ] [bits=8|16] [peak=P]
-//     FORM key=value ...            one layer per line; FORM is sine, square, triangle, saw or noise
-// Layer keys (times in seconds): at= start, len= length, amp= relative level, freq=F or F>G (a
-// sweep, exponential unless sweep=lin; for noise the low-pass corner), attack=, release= linear
-// ramps, decay= exponential decay time, duty= square duty 0-1, vib=HZ with depth= semitones,
-// rep=N every=S (N copies, S apart), seed= noise seed. The mixed layers are scaled so that the
-// loudest sample is `peak` (default 0.7) of full scale.
+// RIFF WAVE files (PCM, mono) and the synthesis of sound effects from readable definitions
+// (described in KIT_SOUND_DEFINITIONS, which the import command shows as its help).
 #pragma once
 
 #include "tools/kit/kitfile.h"
 
 #include <string>
 #include <vector>
+
+// The definition text of sound effects, as help text (lines indented by two).
+extern const char* const KIT_SOUND_DEFINITIONS;
 
 typedef struct tagKITWAVEINFO
 {
