@@ -237,3 +237,18 @@ TEST_F(HoltraData, BuildersRefuseWhatTheEngineCannotRead)
         EXPECT_FALSE(fs::exists(dir + "/" + b.written)) << b.written;
     }
 }
+
+// "-" is standard input or output wherever a command reads or writes one file.
+TEST_F(HoltraData, DashIsStandardInputAndOutput)
+{
+    fs::create_directory(dir + "/in");
+    TEST_WriteFile(dir + "/in/0.bin", "first");
+    TEST_WriteFile(dir + "/in/1.bin", "second chunk");
+    ASSERT_EQ(Run({"pack", "in", "a.mkf"}).iStatus, 0);
+    const std::string tool = TEST_Program("holtra-data");
+    const TESTRUN r = TEST_Run({"/bin/sh", "-c",
+                                "\"$0\" yj2 encode a.mkf - | \"$0\" yj2 decode - - | \"$0\" archive list -", tool},
+                               dir);
+    EXPECT_EQ(r.iStatus, 0) << r.strStderr;
+    EXPECT_EQ(r.strStdout, "2 chunks\n     0  5\n     1  12\n");
+}

@@ -176,7 +176,14 @@ FILE* KIT_OpenArchive(const std::string& path, std::string* error)
         *error = path + ": not an MKF archive: " + problem;
         return nullptr;
     }
-    FILE* fp = fopen(path.c_str(), "rb");
+    // Standard input or a pipe can be read once only: the engine's reader gets a copy it can seek in.
+    FILE* fp = KIT_FileKind(path) == kFileRegular ? fopen(path.c_str(), "rb") : tmpfile();
+    if (fp != nullptr && KIT_FileKind(path) != kFileRegular &&
+        (fwrite(file.data(), 1, file.size(), fp) != file.size() || fseek(fp, 0, SEEK_SET) != 0))
+    {
+        fclose(fp);
+        fp = nullptr;
+    }
     if (fp == nullptr) *error = path + ": " + strerror(errno);
     return fp;
 }

@@ -41,8 +41,8 @@ KITBYTES KIT_BuildMKF(const std::vector<KITBYTES>& chunks);
 // table, a first offset that is not the length of a table, or a table running past the end.
 std::string KIT_ArchiveProblem(const KITBYTES& file);
 
-// Opens an archive for the engine's reader after the checks of KIT_ArchiveProblem; null with a
-// message naming the file when it is missing, a folder or no archive.
+// Opens an archive for the engine's reader after the checks of KIT_ArchiveProblem ("-" reads
+// standard input); null with a message naming the file when it is missing, a folder or no archive.
 FILE* KIT_OpenArchive(const std::string& path, std::string* error);
 
 // Reads every chunk of an archive with the engine's own reader; a file that is no archive
