@@ -29,7 +29,8 @@ void BENCH_EnterVillage()
     QEL_SetLoadFlags(kLoadScene | kLoadPlayerSprite);
     QEL_LoadResources();
     gv.viewport = QEL_XY(320 - 160, 400 - 112);
-    for (int i = 0; i < MAX_PARTY_ENTRIES; i++) gv.rgTrail[i] = {static_cast<WORD>(320 + 16 * i), static_cast<WORD>(400 - 8 * i), kDirEast};
+    for (int i = 0; i < MAX_PARTY_ENTRIES; i++)
+        gv.rgTrail[i] = {static_cast<WORD>(320 + 16 * i), static_cast<WORD>(400 - 8 * i), kDirEast};
     gv.fGameStart = gv.fEnteringScene = gv.fNeedToFadeIn = FALSE;
     QEL_UpdatePartyGestures(TRUE);
 }
@@ -64,7 +65,13 @@ static void BENCH_Present(benchmark::State& state)
     QEL_MakeScene();
     for (auto _ : state) VIDEO_UpdateScreen(nullptr);
 }
-BENCHMARK(BENCH_Present)->ArgName("size")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BENCH_Present)
+    ->ArgName("size")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 namespace
 {
@@ -109,7 +116,8 @@ int main(int argc, char** argv)
     // Times in microseconds; the frame is composition plus presentation.
     const double compose = reporter.Median("BENCH_Compose"), layers = reporter.Median("BENCH_MapLayers");
     if (compose <= 0 || layers <= 0) return 0;
-    printf("\n%-10s %12s %12s %14s %16s\n", "window", "frame us", "present us", "frame/layers", "% of 100 ms");
+    printf("\n%-10s %12s %12s %14s %16s\n", "window", "frame us", "present us", "frame/layers",
+           "% of 100 ms");
     for (int s = 0; s < 2; s++)
     {
         const double present = reporter.Median("BENCH_Present/size:" + std::to_string(s));

@@ -86,5 +86,6 @@ void QEL_PartyRideEventObject(WORD wEventObjectID, INT x, INT y, INT h, INT iSpe
     // An object number past the table moves the party alone.
     const bool fObject = wEventObjectID != 0 && wEventObjectID <= gpGlobals->g.nEventObject &&
                          gpGlobals->g.lprgEventObject != nullptr;
-    QEL_WalkParty(x, y, h, iSpeed, fObject ? &gpGlobals->g.lprgEventObject[wEventObjectID - 1] : nullptr, true);
+    QEL_WalkParty(x, y, h, iSpeed, fObject ? &gpGlobals->g.lprgEventObject[wEventObjectID - 1] : nullptr,
+                  true);
 }

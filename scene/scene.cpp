@@ -20,7 +20,8 @@ int s_iThisStepFrame = 0; // walking phase 0-3
 int s_iWaveIndex = 0;     // wave table entry of the screen's first row
 
 // The amplitude profile of one half-wave: the running sum of 60, 52, ..., 4, -4, ..., -60.
-constexpr int g_rgWaveProfile[16] = {60, 112, 156, 192, 220, 240, 252, 256, 252, 240, 220, 192, 156, 112, 60, 0};
+constexpr int g_rgWaveProfile[16] = {60,  112, 156, 192, 220, 240, 252, 256,
+                                     252, 240, 220, 192, 156, 112, 60,  0};
 
 // Appends an entry; a full list drops it.
 void QEL_AddSpriteToDraw(LPCBITMAPRLE lpSpriteFrame, int x, int y, int iLayer)
@@ -49,20 +50,25 @@ void QEL_CalcCoverTiles(const SPRITE_TO_DRAW& e)
     for (int ty = y0; ty <= y1; ty++)
         for (int x = x0; x <= x1; x++)
         {
-            const int rgCand[5][3] = {
-                {x, ty, s}, {x - 1, ty, s}, {x - 1 + s, ty + s, 1 - s}, {x + 1, ty, s}, {x + s, ty + s, 1 - s}};
+            const int rgCand[5][3] = {{x, ty, s},
+                                      {x - 1, ty, s},
+                                      {x - 1 + s, ty + s, 1 - s},
+                                      {x + 1, ty, s},
+                                      {x + s, ty + s, 1 - s}};
             for (int i = x == x0 ? 0 : 3; i < 5; i++)
             {
                 const int cx = rgCand[i][0], cy = rgCand[i][1], ch = rgCand[i][2];
                 if (cx < 0 || cx >= QEL_MAP_WIDTH || cy < 0 || cy >= QEL_MAP_HEIGHT) continue;
                 for (int l = 0; l < 2; l++)
                 {
-                    const BYTE bx = static_cast<BYTE>(cx), by = static_cast<BYTE>(cy), bh = static_cast<BYTE>(ch);
+                    const BYTE bx = static_cast<BYTE>(cx), by = static_cast<BYTE>(cy),
+                               bh = static_cast<BYTE>(ch);
                     const LPCBITMAPRLE lpTile = QEL_MapGetTileBitmap(bx, by, bh, static_cast<BYTE>(l), lpMap);
-                    const int hh = static_cast<signed char>(QEL_MapGetTileHeight(bx, by, bh, static_cast<BYTE>(l), lpMap));
+                    const int hh = static_cast<signed char>(
+                        QEL_MapGetTileHeight(bx, by, bh, static_cast<BYTE>(l), lpMap));
                     if (lpTile == nullptr || hh <= 0 || 16 * (cy + hh) + 8 * ch < sy) continue;
-                    QEL_AddSpriteToDraw(lpTile, 32 * cx + 16 * ch - 16 - vx, 16 * cy + 8 * ch + 7 + l + 8 * hh - vy,
-                                        8 * hh + l);
+                    QEL_AddSpriteToDraw(lpTile, 32 * cx + 16 * ch - 16 - vx,
+                                        16 * cy + 8 * ch + 7 + l + 8 * hh - vy, 8 * hh + l);
                 }
             }
         }
@@ -108,7 +114,8 @@ void QEL_AddEventObjectsToDraw()
         if (f > 0xFFFF) continue;
         const LPCBITMAPRLE lpFrame = QEL_SpriteGetFrame(lpSprite, static_cast<INT>(f));
         if (lpFrame == nullptr) continue;
-        const int w = static_cast<int>(QEL_RLEGetWidth(lpFrame)), h = static_cast<int>(QEL_RLEGetHeight(lpFrame));
+        const int w = static_cast<int>(QEL_RLEGetWidth(lpFrame)),
+                  h = static_cast<int>(QEL_RLEGetHeight(lpFrame));
         const int x = static_cast<SHORT>(obj.x) - vx - (w >> 1);
         if (x > 319 || x < -w) continue;
         const int y = static_cast<SHORT>(obj.y) - vy + obj.sLayer * 8 + 9;
@@ -271,7 +278,8 @@ void QEL_UpdatePartyGestures(BOOL fWalking)
 
     if (!fWalking)
     {
-        gv.rgParty[0].wFrame = static_cast<WORD>(gv.wPartyDirection * QEL_WalkFrames(gv.rgParty[0].wPlayerRole));
+        gv.rgParty[0].wFrame =
+            static_cast<WORD>(gv.wPartyDirection * QEL_WalkFrames(gv.rgParty[0].wPlayerRole));
         for (int i = 1; i <= iMembers; i++)
             gv.rgParty[i].wFrame =
                 static_cast<WORD>(gv.rgTrail[2].wDirection * QEL_WalkFrames(gv.rgParty[i].wPlayerRole));

@@ -6,7 +6,5 @@
 #include "core/play.h"
 #include "scene/scene.h"
 
-void QEL_SceneFade(INT iPaletteNum, BOOL fNight, INT iStep);
-
 BOOL QEL_ConfirmMenu();
 void QEL_DrawOpeningMenuBackground();

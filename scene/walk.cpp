@@ -11,7 +11,8 @@ namespace
 // Event object ID (1-based) to its record, or null for 0 and numbers past the table.
 LPEVENTOBJECT QEL_EventObject(WORD wEventObjectID)
 {
-    if (wEventObjectID == 0 || wEventObjectID > gpGlobals->g.nEventObject || gpGlobals->g.lprgEventObject == nullptr)
+    if (wEventObjectID == 0 || wEventObjectID > gpGlobals->g.nEventObject ||
+        gpGlobals->g.lprgEventObject == nullptr)
         return nullptr;
     return &gpGlobals->g.lprgEventObject[wEventObjectID - 1];
 }
@@ -58,7 +59,8 @@ void QEL_NPCWalkOneStep(WORD wEventObjectID, INT iSpeed)
 
     // A 3-frame walker steps through four frame numbers (drawn as 0, 1, 0, 2).
     if (p->nSpriteFrames != 0)
-        p->wCurrentFrameNum = static_cast<WORD>((p->wCurrentFrameNum + 1) % (p->nSpriteFrames == 3 ? 4 : p->nSpriteFrames));
+        p->wCurrentFrameNum =
+            static_cast<WORD>((p->wCurrentFrameNum + 1) % (p->nSpriteFrames == 3 ? 4 : p->nSpriteFrames));
     else if (p->nSpriteFramesAuto != 0)
         p->wCurrentFrameNum = static_cast<WORD>((p->wCurrentFrameNum + 1) % p->nSpriteFramesAuto);
 }
@@ -71,7 +73,8 @@ BOOL QEL_NPCWalkTo(WORD wEventObjectID, INT x, INT y, INT h, INT iSpeed)
     if (p == nullptr) return TRUE;
 
     const QEL_POS target = QEL_TilePos(x, y, h);
-    const int xOffset = QEL_X(target) - static_cast<SHORT>(p->x), yOffset = QEL_Y(target) - static_cast<SHORT>(p->y);
+    const int xOffset = QEL_X(target) - static_cast<SHORT>(p->x),
+              yOffset = QEL_Y(target) - static_cast<SHORT>(p->y);
     p->wDirection = static_cast<WORD>(QEL_DirToward(xOffset, yOffset));
 
     if (std::abs(xOffset) < 2 * iSpeed || std::abs(yOffset) < 2 * iSpeed)

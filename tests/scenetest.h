@@ -22,7 +22,7 @@ namespace scenetest
 {
 constexpr BYTE kGroundColour = 10;
 constexpr BYTE kTopColour = 20;
-constexpr BYTE kPartyColour = 30; // + frame number
+constexpr BYTE kPartyColour = 30;   // + frame number
 constexpr BYTE kObjectColour = 100; // + frame number
 constexpr int kPartyW = 16, kPartyH = 24;
 constexpr int kObjectW = 10, kObjectH = 20;
@@ -61,11 +61,13 @@ protected:
             for (int x = 0; x < KIT_MAP_WIDTH; x++)
                 for (int h = 0; h < 2; h++) KIT_MapSet(map, x, y, h, KITTILE{0, 0, false, -1, 0});
         std::string error;
-        ASSERT_TRUE(KIT_WriteFile(m_strDir + "/map.mkf", KIT_BuildMKF({{0}, KIT_BuildMapChunk(map)}), &error));
+        ASSERT_TRUE(
+            KIT_WriteFile(m_strDir + "/map.mkf", KIT_BuildMKF({{0}, KIT_BuildMapChunk(map)}), &error));
         const KITBYTES tiles = KIT_BuildSpriteSet({Rect(32, 15, kGroundColour), Rect(32, 15, kTopColour)});
         ASSERT_TRUE(KIT_WriteFile(m_strDir + "/gop.mkf", KIT_BuildMKF({{0}, tiles}), &error));
         ASSERT_TRUE(KIT_WriteFile(m_strDir + "/mgo.mkf",
-                                  KIT_BuildMKF({{0}, KIT_EncodeYJ2(Walker(kPartyW, kPartyH, kPartyColour)),
+                                  KIT_BuildMKF({{0},
+                                                KIT_EncodeYJ2(Walker(kPartyW, kPartyH, kPartyColour)),
                                                 KIT_EncodeYJ2(Walker(kObjectW, kObjectH, kObjectColour))}),
                                   &error));
         ASSERT_EQ(chdir(m_strDir.c_str()), 0);
@@ -74,7 +76,8 @@ protected:
         gpGlobals->f.fpMGO = fopen("mgo.mkf", "rb");
         GAMEDATA& g = gpGlobals->g;
         g.nEventObject = nObjects;
-        g.lprgEventObject = static_cast<LPEVENTOBJECT>(calloc(static_cast<size_t>(nObjects) + 1, sizeof(EVENTOBJECT)));
+        g.lprgEventObject =
+            static_cast<LPEVENTOBJECT>(calloc(static_cast<size_t>(nObjects) + 1, sizeof(EVENTOBJECT)));
         for (int i = 0; i < nObjects; i++) g.lprgEventObject[i].wSpriteNum = kSpriteObject;
         g.rgScene[0] = {1, 0, 0, 0};
         g.rgScene[1] = {1, 0, 0, static_cast<WORD>(nObjects)};
@@ -122,5 +125,8 @@ protected:
         QEL_GetCurrentMap()->Tiles[y][x][h] = w;
     }
 
-    static BYTE Pixel(int x, int y) { return static_cast<const BYTE*>(gpScreen->pixels)[y * gpScreen->pitch + x]; }
+    static BYTE Pixel(int x, int y)
+    {
+        return static_cast<const BYTE*>(gpScreen->pixels)[y * gpScreen->pitch + x];
+    }
 };

@@ -49,10 +49,20 @@ TEST(SceneRules, TileUnderAPointFollowsTheDiamonds)
     } rgCases[] = {
         // Inside the diamonds: a corner cell's own, its right, lower-right and lower neighbours,
         // and the shifted cell between them.
-        {0, 0, 0, 0, 0},   {15, 0, 0, 0, 0},   {31, 0, 1, 0, 0},  {16, 8, 0, 0, 1},   {31, 8, 0, 0, 1},
-        {0, 15, 0, 1, 0},  {31, 15, 1, 1, 0},  {336, 328, 10, 20, 1}, {351, 328, 10, 20, 1},
+        {0, 0, 0, 0, 0},
+        {15, 0, 0, 0, 0},
+        {31, 0, 1, 0, 0},
+        {16, 8, 0, 0, 1},
+        {31, 8, 0, 0, 1},
+        {0, 15, 0, 1, 0},
+        {31, 15, 1, 1, 0},
+        {336, 328, 10, 20, 1},
+        {351, 328, 10, 20, 1},
         // On the edges between two diamonds.
-        {16, 0, 0, 0, 1},  {0, 8, 0, 1, 0},    {24, 12, 1, 1, 0}, {352, 328, 11, 21, 0},
+        {16, 0, 0, 0, 1},
+        {0, 8, 0, 1, 0},
+        {24, 12, 1, 1, 0},
+        {352, 328, 11, 21, 0},
         {2047, 2047, 64, 128, 0},
     };
     for (const auto& c : rgCases)
@@ -75,12 +85,12 @@ TEST_F(SceneTest, ObstaclesAtMapEdgesBlockedTilesAndBlockingObjects)
         WORD wSelf;
         BOOL fBlocked;
     } rgCases[] = {
-        {2048, 100, TRUE, 0, TRUE}, {100, -1, TRUE, 0, TRUE},   {-1, 100, TRUE, 0, TRUE},
+        {2048, 100, TRUE, 0, TRUE}, {100, -1, TRUE, 0, TRUE},    {-1, 100, TRUE, 0, TRUE},
         {100, 2048, TRUE, 0, TRUE}, {2047, 2047, TRUE, 0, TRUE}, {0, 0, TRUE, 0, FALSE},
-        {336, 328, FALSE, 0, TRUE}, {351, 328, FALSE, 0, TRUE}, {352, 328, FALSE, 0, FALSE},
-        {585, 500, TRUE, 0, TRUE},  {584, 500, TRUE, 0, FALSE}, {615, 500, TRUE, 0, TRUE},
-        {616, 500, TRUE, 0, FALSE}, {600, 493, TRUE, 0, TRUE},  {600, 492, TRUE, 0, FALSE},
-        {600, 507, TRUE, 0, TRUE},  {600, 508, TRUE, 0, FALSE}, {600, 500, FALSE, 0, FALSE},
+        {336, 328, FALSE, 0, TRUE}, {351, 328, FALSE, 0, TRUE},  {352, 328, FALSE, 0, FALSE},
+        {585, 500, TRUE, 0, TRUE},  {584, 500, TRUE, 0, FALSE},  {615, 500, TRUE, 0, TRUE},
+        {616, 500, TRUE, 0, FALSE}, {600, 493, TRUE, 0, TRUE},   {600, 492, TRUE, 0, FALSE},
+        {600, 507, TRUE, 0, TRUE},  {600, 508, TRUE, 0, FALSE},  {600, 500, FALSE, 0, FALSE},
         {600, 500, TRUE, 1, FALSE}, {700, 500, TRUE, 0, FALSE},
     };
     for (const auto& c : rgCases)
@@ -98,9 +108,9 @@ TEST_F(SceneTest, ObjectsAreListedByStateVanishTimeAndFrame)
         WORD wCurrentFrameNum, wDirection;
         int iFrame; // -1: not drawn
     } rgCases[] = {
-        {1, 0, 3, 3, kDirNorth, 8}, {1, 0, 3, 2, kDirWest, 3}, {1, 0, 3, 1, kDirSouth, 1},
-        {1, 0, 4, 3, kDirNorth, 11}, {2, 0, 0, 5, kDirEast, 5},  {1, 5, 3, 0, kDirSouth, -1},
-        {1, -5, 3, 0, kDirSouth, 0}, {0, 0, 3, 0, kDirSouth, -1}, {-1, 0, 3, 0, kDirSouth, -1},
+        {1, 0, 3, 3, kDirNorth, 8},   {1, 0, 3, 2, kDirWest, 3},   {1, 0, 3, 1, kDirSouth, 1},
+        {1, 0, 4, 3, kDirNorth, 11},  {2, 0, 0, 5, kDirEast, 5},   {1, 5, 3, 0, kDirSouth, -1},
+        {1, -5, 3, 0, kDirSouth, 0},  {0, 0, 3, 0, kDirSouth, -1}, {-1, 0, 3, 0, kDirSouth, -1},
         {1, 0, 1, 20, kDirSouth, -1}, // no such frame
     };
     for (const auto& c : rgCases)
@@ -185,22 +195,18 @@ TEST_F(SceneTest, CoveringTilesAreTheCandidatesStandingInFront)
         int cx, cy, ch, layer, height;
         bool fCovers;
     } rgCases[] = {
-        {549, 16, 27, 1, 1, 1, true},  // s = 0: half-row 1 of the same row
-        {549, 15, 27, 1, 1, 1, true},  // the first column also looks one column left
-        {549, 16, 28, 0, 1, 1, true},
-        {549, 16, 28, 0, 0, 1, true},  // a bottom picture with a height covers too
-        {549, 16, 27, 0, 1, 1, false}, // its base lies behind the sort key
-        {549, 16, 27, 0, 1, 2, true},
-        {549, 16, 28, 0, 1, 0, false}, // no height
-        {549, 18, 27, 1, 1, 5, false}, // not a candidate
-        {549, 16, 29, 0, 1, 5, false}, // below the rows
-        {549, 16, 24, 1, 1, 5, false}, // above the rows
-        {554, 17, 28, 0, 1, 1, true},  // s = 1: half-row 0 of the next row
-        {554, 17, 29, 0, 1, 1, true},
-        {554, 16, 27, 0, 1, 5, false},
-        {554, 18, 26, 0, 1, 2, false},
-        {554, 18, 26, 0, 1, 3, true},
-        {554, 16, 26, 1, 1, 3, true},
+        {549, 16, 27, 1, 1, 1, true}, // s = 0: half-row 1 of the same row
+        {549, 15, 27, 1, 1, 1, true}, // the first column also looks one column left
+        {549, 16, 28, 0, 1, 1, true},  {549, 16, 28, 0, 0, 1, true},  // a bottom picture with a height covers
+                                                                      // too
+        {549, 16, 27, 0, 1, 1, false},                                // its base lies behind the sort key
+        {549, 16, 27, 0, 1, 2, true},  {549, 16, 28, 0, 1, 0, false}, // no height
+        {549, 18, 27, 1, 1, 5, false},                                // not a candidate
+        {549, 16, 29, 0, 1, 5, false},                                // below the rows
+        {549, 16, 24, 1, 1, 5, false},                                // above the rows
+        {554, 17, 28, 0, 1, 1, true},                                 // s = 1: half-row 0 of the next row
+        {554, 17, 29, 0, 1, 1, true},  {554, 16, 27, 0, 1, 5, false}, {554, 18, 26, 0, 1, 2, false},
+        {554, 18, 26, 0, 1, 3, true},  {554, 16, 26, 1, 1, 3, true},
     };
     const LPCBITMAPRLE lpTop = QEL_SpriteGetFrame(QEL_GetCurrentMap()->pTileSprite, 1);
     ASSERT_NE(lpTop, nullptr);
@@ -299,7 +305,8 @@ TEST_F(SceneTest, TheWaveShiftsRowsAndEndsWhereTheAmplitudeLeavesItsRange)
     {
         for (int y = 0; y < 200; y++)
             for (int x = 0; x < 320; x++)
-                static_cast<LPBYTE>(gpScreen->pixels)[y * gpScreen->pitch + x] = static_cast<BYTE>(x * 255 / 319);
+                static_cast<LPBYTE>(gpScreen->pixels)[y * gpScreen->pitch + x] =
+                    static_cast<BYTE>(x * 255 / 319);
     };
     const auto col = [](int x) { return static_cast<BYTE>(((x + 320) % 320) * 255 / 319); };
     QEL_SetWaveIndexForTest(0);
@@ -334,7 +341,8 @@ TEST_F(SceneTest, WalkingPlaysTheThreeFrameCycleAndStandingPicksAFoot)
         for (int i = 0; i < 5; i++)
         {
             QEL_UpdatePartyGestures(TRUE);
-            EXPECT_EQ(gpGlobals->rgParty[0].wFrame, (iFrames == 3 ? rgThree : rgFour)[i]) << iFrames << " " << i;
+            EXPECT_EQ(gpGlobals->rgParty[0].wFrame, (iFrames == 3 ? rgThree : rgFour)[i])
+                << iFrames << " " << i;
         }
         EXPECT_EQ(gpGlobals->rgParty[0].x, 160);
         EXPECT_EQ(gpGlobals->rgParty[0].y, 112);

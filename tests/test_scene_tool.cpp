@@ -37,7 +37,8 @@ TEST(SceneTool, TheWholeMapMatchesSingleScreensAndMarksTintTheTrueColours)
 
     // Screens at odd offsets over the village's people and houses: exactly the pixels the whole
     // picture has there, although that one was composed across screen edges.
-    for (const auto& [x, y, h] : {std::tuple{37, 201, 192}, {300, 333, 192}, {150, 500, 192}, {260, 600, 192}})
+    for (const auto& [x, y, h] :
+         {std::tuple{37, 201, 192}, {300, 333, 192}, {150, 500, 192}, {260, 600, 192}})
     {
         const KITPNG one = RenderScene(
             tmp, {"--rect", std::to_string(x) + "," + std::to_string(y) + ",320," + std::to_string(h)});

@@ -76,8 +76,8 @@ bool CMD_LoadNewGame(std::string* error)
     GAMETABLE iTable = kTableEventObject;
     if (QEL_LoadStaticTables(&gpGlobals->g, f.fpSSS, f.fpDATA, &iTable) != 0)
     {
-        *error = std::string(g_rgGameTables[iTable].lpszArchive) + ": the " + g_rgGameTables[iTable].lpszName +
-                 " table cannot be loaded";
+        *error = std::string(g_rgGameTables[iTable].lpszArchive) + ": the " +
+                 g_rgGameTables[iTable].lpszName + " table cannot be loaded";
         return false;
     }
     QEL_LoadNewGameTables(&gpGlobals->g, f.fpSSS, f.fpDATA);
@@ -98,7 +98,8 @@ bool CMD_CheckSceneMap(int iScene, std::string* error)
     const LPQELMAP lpMap = QEL_LoadMap(iMap, fpMap.get(), fpGop.get());
     if (lpMap == nullptr)
     {
-        *error = "scene " + std::to_string(iScene) + ": its map " + std::to_string(iMap) + " cannot be loaded";
+        *error =
+            "scene " + std::to_string(iScene) + ": its map " + std::to_string(iMap) + " cannot be loaded";
         return false;
     }
     QEL_FreeMap(lpMap);
@@ -149,7 +150,8 @@ void CMD_MarkScene(const SDL_Rect& rect, int iScene, KITPNG* png)
                 const int d = std::abs(mx - obj.x) + 2 * std::abs(my - obj.y);
                 if (obj.wTriggerMode >= kTriggerTouchNear && d <= 32 * obj.wTriggerMode - 113)
                     CMD_Tint(p, 255, 255, 0);
-                else if (obj.wTriggerMode >= kTriggerSearchNear && obj.wTriggerMode <= kTriggerSearchFar && d <= 16)
+                else if (obj.wTriggerMode >= kTriggerSearchNear && obj.wTriggerMode <= kTriggerSearchFar &&
+                         d <= 16)
                     CMD_Tint(p, 0, 255, 255);
             }
         }
@@ -171,7 +173,8 @@ int CMD_SceneRender(const KITCALL& call)
     opt.fNight = call.Has("--night");
     opt.fMarks = call.Has("--marks");
     long iScene = 0;
-    if (!CMD_ParseNumber(args[1], 1, MAX_SCENES, &iScene)) return CMD_Usage(call, args[1] + ": not a scene number (1-300)");
+    if (!CMD_ParseNumber(args[1], 1, MAX_SCENES, &iScene))
+        return CMD_Usage(call, args[1] + ": not a scene number (1-300)");
 
     // The data set is read from its folder, as the engine reads it.
     const std::string out = fs::absolute(args[2]).string();
@@ -188,7 +191,8 @@ int CMD_SceneRender(const KITCALL& call)
         return CMD_Fail(palette + ": too short for a palette");
 
     SCENESTATE state;
-    if (!CMD_LoadNewGame(&error) || !CMD_CheckSceneMap(static_cast<int>(iScene), &error)) return CMD_Fail(error);
+    if (!CMD_LoadNewGame(&error) || !CMD_CheckSceneMap(static_cast<int>(iScene), &error))
+        return CMD_Fail(error);
     gpGlobals->wNumScene = static_cast<WORD>(iScene);
     QEL_InitResources();
     QEL_SetLoadFlags(kLoadScene);
@@ -216,7 +220,8 @@ int CMD_SceneRender(const KITCALL& call)
 const KITCOMMAND kRender = {
     .name = "scene",
     .args = {{"DIR", kArgInDir}, {"N", kArgText}, {"OUT.png", kArgPreview}},
-    .options = {{"--rect", "X,Y,W,H", "draw only this rectangle in map pixels (the whole map is 2048 x 2048)"},
+    .options = {{"--rect", "X,Y,W,H",
+                 "draw only this rectangle in map pixels (the whole map is 2048 x 2048)"},
                 {"--palette", "P", "the colours of palette P of DIR/pat.mkf (0 by default)"},
                 {"--night", nullptr, "the palette's night colours"},
                 {"--marks", nullptr, "tint where the party cannot stand and where objects trigger"}},

@@ -83,14 +83,6 @@ void QEL_RedTintStep(const SDL_Color rgBase[256], SDL_Color rgWork[256])
     }
 }
 
-// Processes pending events, then waits out the rest of a step.
-static void QEL_WaitUntil(Uint32 dwDeadline)
-{
-    UTIL_Delay(0);
-    const Sint32 wait = static_cast<Sint32>(dwDeadline - SDL_GetTicks());
-    if (wait > 0) UTIL_Delay(static_cast<unsigned int>(wait));
-}
-
 // The scene palette chosen in the game state, copied; false when there is none.
 static bool QEL_GetScenePalette(SDL_Color rgBase[256])
 {
@@ -139,23 +131,6 @@ void QEL_FadeIn(INT iPaletteNum, BOOL fNight, INT iDelay)
         UTIL_Delay(10);
     }
     VIDEO_SetPalette(target);
-}
-
-void QEL_PaletteFade(INT iPaletteNum, BOOL fNight, BOOL fUpdateScene)
-{
-    const SDL_Color* p = QEL_GetPalette(iPaletteNum, fNight);
-    const SDL_Color* cur = VIDEO_GetPalette();
-    if (p == nullptr || cur == nullptr) return;
-    SDL_Color target[256], source[256], work[256];
-    memcpy(target, p, sizeof(target));
-    memcpy(source, cur, sizeof(source));
-    for (int i = 0; i < 32; i++)
-    {
-        const Uint32 deadline = SDL_GetTicks() + (fUpdateScene ? 100 : 25);
-        QEL_MixPalette(source, target, i, work);
-        VIDEO_SetPalette(work);
-        QEL_WaitUntil(deadline);
-    }
 }
 
 void QEL_ColorFade(INT iDelay, BYTE bColor, BOOL fFrom)

@@ -12,7 +12,11 @@ void QEL_SetPalette(INT iPaletteNum, BOOL fNight);
 // Fades by time: to black over 600 * iDelay ms, and from black to a palette.
 void QEL_FadeOut(INT iDelay);
 void QEL_FadeIn(INT iPaletteNum, BOOL fNight, INT iDelay);
-// Cross-fades from the current palette in 32 steps of 25 ms (100 ms when fUpdateScene).
+// Fades the scene palette in (iStep > 0, 0 counts as 1) or out by iStep levels per 100 ms frame
+// while the world keeps running without input; nothing when the palette cannot be read.
+void QEL_SceneFade(INT iPaletteNum, BOOL fNight, INT iStep);
+// Cross-fades from the current palette in 32 steps of 25 ms, or of 100 ms frames of the running
+// world with fUpdateScene.
 void QEL_PaletteFade(INT iPaletteNum, BOOL fNight, BOOL fUpdateScene);
 // Fades the scene palette from (fFrom) or to one of its colours in 64 steps.
 void QEL_ColorFade(INT iDelay, BYTE bColor, BOOL fFrom);
