@@ -20,6 +20,10 @@ void QEL_SplashScreen();
 // Picture wChunkNum of "fbp.mkf": at once (wFade 0) or walked in over 96 steps of
 // (wFade + 1) x 10 ms; a missing picture shows black.
 void QEL_ShowFBP(WORD wChunkNum, WORD wFade);
+// Slides picture wChunkNum in over the screen, from the top (fScrollDown) or the bottom, in 220
+// steps of 800 / wScrollSpeed ms (speed 0 counts as 1) with the screen wave and the effect
+// sprite; a missing picture changes nothing.
+void QEL_ScrollFBP(WORD wChunkNum, WORD wScrollSpeed, BOOL fScrollDown);
 void QEL_EndingSetEffectSprite(WORD wSpriteNum);
 
 // Picture wChunkNum of "fbp.mkf" expanded into 64000 bytes; false when it does not expand

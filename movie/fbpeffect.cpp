@@ -2,7 +2,11 @@
 #include "core/util.h"
 #include "data/global.h"
 #include "movie/aviplay.h"
+#include "scene/scene.h"
+#include "video/palette.h"
 #include "video/video.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -65,5 +69,43 @@ void QEL_ShowFBP(WORD wChunkNum, WORD wFade)
             }
     }
     if (wChunkNum != kFbpNoRedraw) QEL_FBPBlitToSurface(picture.data(), gpScreen);
+    VIDEO_UpdateScreen(nullptr);
+}
+
+void QEL_ScrollFBP(WORD wChunkNum, WORD wScrollSpeed, BOOL fScrollDown)
+{
+    std::vector<BYTE> picture(QEL_FBP_SIZE);
+    if (!QEL_LoadFBP(wChunkNum, picture.data())) return;
+    const std::vector<BYTE> effect = QEL_LoadEffectSprite();
+    VIDEO_BackupScreen();
+    const LPCBYTE old = static_cast<LPCBYTE>(gpScreenBak->pixels);
+    const INT iOldPitch = gpScreenBak->pitch;
+    const unsigned uWait = 800u / (wScrollSpeed == 0 ? 1u : wScrollSpeed);
+
+    // 200 steps slide the picture in; 20 more show it finished, still waving and animated.
+    for (int i = 0; i < 220; i++)
+    {
+        const int m = std::min(i, QEL_FBP_HEIGHT);
+        if (fScrollDown)
+        {
+            QEL_CopyPictureRows(old, iOldPitch, 0, m, QEL_FBP_HEIGHT - m);
+            QEL_CopyPictureRows(picture.data(), QEL_FBP_WIDTH, QEL_FBP_HEIGHT - m, 0, m);
+        }
+        else
+        {
+            QEL_CopyPictureRows(old, iOldPitch, m, 0, QEL_FBP_HEIGHT - m);
+            QEL_CopyPictureRows(picture.data(), QEL_FBP_WIDTH, 0, QEL_FBP_HEIGHT - m, m);
+        }
+        QEL_ApplyWave(gpScreen);
+        QEL_DrawEffectSprite(effect);
+        VIDEO_UpdateScreen(nullptr);
+        if (gpGlobals->fNeedToFadeIn)
+        {
+            QEL_FadeIn(gpGlobals->wNumPalette, gpGlobals->fNightPalette, 1);
+            gpGlobals->fNeedToFadeIn = FALSE;
+        }
+        UTIL_Delay(uWait);
+    }
+    QEL_FBPBlitToSurface(picture.data(), gpScreen);
     VIDEO_UpdateScreen(nullptr);
 }

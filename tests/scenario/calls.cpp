@@ -52,6 +52,11 @@ std::vector<SCENARIOCALL> MakeCalls()
              QEL_ShowFBP(static_cast<WORD>(Int(a[0])), static_cast<WORD>(Int(a[1])));
              return 0LL;
          }},
+        {"QEL_ScrollFBP", 3, "picture, speed, down (0/1)",
+         [](const ARGS& a) {
+             QEL_ScrollFBP(static_cast<WORD>(Int(a[0])), static_cast<WORD>(Int(a[1])), Int(a[2]));
+             return 0LL;
+         }},
         {"QEL_InitGameData", 1, "0 a new game, 1-5 load that slot",
          [](const ARGS& a) {
              QEL_InitGameData(Int(a[0]));

@@ -194,6 +194,12 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
                 if (w.size() != 2 || !SCENARIO_Integer(w[1], &v) || v == 0) return fail("seed takes a non-zero number");
                 sc->iSeed = static_cast<INT>(v);
             }
+            else if (kw == "limit")
+            {
+                bool fRelative = false;
+                if (w.size() != 2 || !SCENARIO_Time(w[1], &fRelative, &sc->dwLimit) || fRelative || sc->dwLimit == 0)
+                    return fail("limit takes a time");
+            }
             else if (kw == "slot")
             {
                 long long v = 0;

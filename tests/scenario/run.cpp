@@ -364,7 +364,7 @@ int SCENARIO_Run(const SCENARIO& sc, const SCENARIOOPTIONS& options)
     const bool fWaitForReturn = std::any_of(sc.rgSteps.begin(), sc.rgSteps.end(),
                                             [](const SCENARIOSTEP& st) { return st.fAtEnd; });
     if (!fExitExpected && !fWaitForReturn) GAMEFLOW_Checkpoint(dwEnd, [] { StopHere(); });
-    const Uint32 dwLimit = dwEnd + (fExitExpected ? sc.dwExitWait : 60000);
+    const Uint32 dwLimit = sc.dwLimit != 0 ? sc.dwLimit : dwEnd + 60000;
 
     g_Run.fRunning = true;
     const GAMEFLOWRESULT result = GAMEFLOW_Run(

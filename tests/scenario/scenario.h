@@ -66,7 +66,7 @@ typedef struct tagSCENARIO
     std::vector<std::string> rgEntryArgs; // command-line options for the entry start
     std::vector<std::string> rgBuilds; // empty: every build
     INT iSeed = 1;
-    Uint32 dwExitWait = 60000; // how long an expected exit may take after the last step
+    Uint32 dwLimit = 0; // virtual time the run may take; 0: 60 s past the last step
     std::vector<SCENARIOSLOT> rgSlots;
     std::vector<SCENARIOPRELUDE> rgPrelude;
     std::vector<SCENARIOSTEP> rgSteps;
