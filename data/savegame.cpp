@@ -46,17 +46,20 @@ LPCSTR QEL_CheckSavedGame(const SAVEDGAME* s)
     return nullptr;
 }
 
+WORD QEL_GetSlotSavedTimes(INT iSlot)
+{
+    FILE* fp = fopen(va("%s%d%s", "./", iSlot, ".rpg"), "rb");
+    if (fp == nullptr) return 0;
+    BYTE b[2];
+    const WORD w = fread(b, 1, 2, fp) == 2 ? QEL_GetLE16(b) : 0;
+    fclose(fp);
+    return w;
+}
+
 WORD QEL_NextSavedTimes()
 {
     WORD wMax = 0;
-    for (int i = 1; i <= NUM_SAVE_SLOTS; i++)
-    {
-        FILE* fp = fopen(va("%s%d%s", "./", i, ".rpg"), "rb");
-        if (fp == nullptr) continue;
-        BYTE b[2];
-        if (fread(b, 1, 2, fp) == 2) wMax = std::max<WORD>(wMax, QEL_GetLE16(b));
-        fclose(fp);
-    }
+    for (int i = 1; i <= NUM_SAVE_SLOTS; i++) wMax = std::max(wMax, QEL_GetSlotSavedTimes(i));
     return static_cast<WORD>(wMax + 1);
 }
 

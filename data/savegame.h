@@ -56,6 +56,9 @@ INT QEL_LoadGame(LPCSTR szFileName);
 
 constexpr int NUM_SAVE_SLOTS = 5;
 
+// The save counter of slot file "./N.rpg" (its first two bytes); 0 when it cannot be read.
+WORD QEL_GetSlotSavedTimes(INT iSlot);
+
 // The counter for the next save: one more than the largest counter (the first two bytes) of
 // the slot files "./1.rpg" to "./5.rpg"; a slot that cannot be read counts as 0.
 WORD QEL_NextSavedTimes();
