@@ -6,6 +6,9 @@
 // Replaces SDL_GetTicks for the music's fade clock; null restores it.
 void RIX_SetClockForTest(DWORD (*pfnTicks)());
 INT RIX_GetCurrentMusicForTest(); // -2 when there is no RIX player
+// The song sounding, or the one a pending switch leads to (0 silence, -2 no RIX player): the
+// request as made, whether or not the audio callback has run since.
+INT RIX_GetRequestedMusicForTest();
 BOOL RIX_IsReadyForTest();
 
 // Bytes still to mix on a channel, -1 when it holds no buffer.

@@ -223,6 +223,17 @@ INT RIX_GetCurrentMusicForTest()
     return gpRixPlayer != nullptr ? gpRixPlayer->iCurrentMusic : -2;
 }
 
+INT RIX_GetRequestedMusicForTest()
+{
+    if (gpRixPlayer == nullptr) return -2;
+    SDL_LockAudio();
+    const RIXPLAYER& p = *gpRixPlayer;
+    const bool fSwitching = p.FadeType == FADE_OUT && p.dwEndFadeTime != 0;
+    INT iSong = fSwitching ? (p.iNextMusic < p.nSongs ? p.iNextMusic : 0) : p.iCurrentMusic;
+    SDL_UnlockAudio();
+    return iSong > 0 ? iSong : 0;
+}
+
 BOOL RIX_IsReadyForTest()
 {
     return gpRixPlayer != nullptr;

@@ -59,6 +59,7 @@ TEST(ScenarioParse, RefusesWhatCannotRun)
         {"start entry\ncall QEL_SetPalette 1 0", "2: call needs the call start"},
         {"set cash 3", "1: set lines need a call"},
         {"slot 6 a.rpg", "1: slot N FILE"},
+        {"slot 2 counter 70000", "1: slot N counter C, C 0 to 65535"},
         {"slot 1 ../a.rpg", "1: slot files lie beside the scenario"},
         {"builds fast", "1: builds are"},
         {"100 stop now", "1: stop takes a time"},

@@ -1,6 +1,10 @@
 // Engine functions a scenario's "call" lines can run after start-up. To add one, add a line:
 // the function's name, its argument count, a help text and the call (arguments arrive as text).
+#include "audio/rixplay.h"
 #include "data/global.h"
+#include "data/res.h"
+#include "scene/scene.h"
+#include "ui/uigame.h"
 #include "movie/aviplay.h"
 #include "movie/rngplay.h"
 #include "tests/scenario/scenario.h"
@@ -60,6 +64,43 @@ std::vector<SCENARIOCALL> MakeCalls()
         {"QEL_InitGameData", 1, "0 a new game, 1-5 load that slot",
          [](const ARGS& a) {
              QEL_InitGameData(Int(a[0]));
+             return 0LL;
+         }},
+        {"RIX_Play", 3, "song, loop (0/1), switch time in tenths of a second",
+         [](const ARGS& a) {
+             RIX_Play(Int(a[0]), Int(a[1]), static_cast<float>(Int(a[2])) / 10);
+             return 0LL;
+         }},
+        {"QEL_SetLoadFlags", 1, "resources to load: 1 the scene, 2 the party's sprites",
+         [](const ARGS& a) {
+             QEL_SetLoadFlags(static_cast<BYTE>(Int(a[0])));
+             return 0LL;
+         }},
+        {"QEL_LoadResources", 0, "load what the flags ask for",
+         [](const ARGS&) {
+             QEL_LoadResources();
+             return 0LL;
+         }},
+        {"QEL_MakeScene", 0, "draw the scene",
+         [](const ARGS&) {
+             QEL_MakeScene();
+             return 0LL;
+         }},
+        {"QEL_DrawOpeningMenuBackground", 0, "the opening menu's picture",
+         [](const ARGS&) {
+             QEL_DrawOpeningMenuBackground();
+             return 0LL;
+         }},
+        {"QEL_OpeningMenu", 0, "the opening menu: the slot to load, 0 a new game",
+         [](const ARGS&) { return static_cast<long long>(QEL_OpeningMenu()); }},
+        {"QEL_SaveSlotMenu", 1, "default slot: the chosen slot, 65535 cancelled",
+         [](const ARGS& a) { return static_cast<long long>(QEL_SaveSlotMenu(static_cast<WORD>(Int(a[0])))); }},
+        {"QEL_ConfirmMenu", 0, "yes 1, no or cancel 0", [](const ARGS&) { return static_cast<long long>(QEL_ConfirmMenu()); }},
+        {"QEL_SwitchMenu", 1, "on now (0/1): the new state",
+         [](const ARGS& a) { return static_cast<long long>(QEL_SwitchMenu(Int(a[0]))); }},
+        {"QEL_InGameMenu", 0, "the in-game menu",
+         [](const ARGS&) {
+             QEL_InGameMenu();
              return 0LL;
          }},
         {"VIDEO_UpdateScreen", 0, "present the whole screen",

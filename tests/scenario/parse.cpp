@@ -202,10 +202,19 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
             }
             else if (kw == "slot")
             {
-                long long v = 0;
-                if (w.size() != 3 || !SCENARIO_Integer(w[1], &v) || v < 1 || v > 5) return fail("slot N FILE, N 1 to 5");
+                long long v = 0, c = 0;
+                if (w.size() < 3 || !SCENARIO_Integer(w[1], &v) || v < 1 || v > 5)
+                    return fail("slot N FILE or slot N counter C, N 1 to 5");
+                if (w[2] == "counter")
+                {
+                    if (w.size() != 4 || !SCENARIO_Integer(w[3], &c) || c < 0 || c > 0xFFFF)
+                        return fail("slot N counter C, C 0 to 65535");
+                    sc->rgSlots.push_back({static_cast<int>(v), "", static_cast<WORD>(c)});
+                    continue;
+                }
+                if (w.size() != 3) return fail("slot N FILE or slot N counter C, N 1 to 5");
                 if (w[2].find("..") != std::string::npos || w[2][0] == '/') return fail("slot files lie beside the scenario");
-                sc->rgSlots.push_back({static_cast<int>(v), w[2]});
+                sc->rgSlots.push_back({static_cast<int>(v), w[2], 0});
             }
             else
             {

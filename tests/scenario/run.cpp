@@ -255,7 +255,18 @@ bool PreparePlayFolder(std::string* lpError)
     if (ec) return *lpError = "cannot read the data set " + g_Run.lpOptions->strData, false;
     for (const SCENARIOSLOT& s : sc.rgSlots)
     {
-        fs::copy_file(fs::path(sc.strDir) / s.strFile, play / (std::to_string(s.iSlot) + ".rpg"), ec);
+        const fs::path slot = play / (std::to_string(s.iSlot) + ".rpg");
+        if (s.strFile.empty())
+        {
+            // Only the counter, which the slot chooser shows; the game refuses to load it.
+            FILE* fp = fopen(slot.c_str(), "wb");
+            const BYTE b[2] = {static_cast<BYTE>(s.wSavedTimes & 0xFF), static_cast<BYTE>(s.wSavedTimes >> 8)};
+            const bool fOK = fp != nullptr && fwrite(b, 1, 2, fp) == 2;
+            if (fp != nullptr) fclose(fp);
+            if (!fOK) return *lpError = "cannot write " + slot.string(), false;
+            continue;
+        }
+        fs::copy_file(fs::path(sc.strDir) / s.strFile, slot, ec);
         if (ec) return *lpError = "cannot copy slot file " + s.strFile, false;
     }
     if (chdir(play.c_str()) != 0) return *lpError = "cannot enter " + play.string(), false;

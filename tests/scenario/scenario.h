@@ -55,7 +55,8 @@ typedef struct tagSCENARIOPRELUDE
 typedef struct tagSCENARIOSLOT
 {
     int iSlot;
-    std::string strFile; // relative to the scenario's folder
+    std::string strFile; // relative to the scenario's folder; empty: a file of just the counter
+    WORD wSavedTimes;
 } SCENARIOSLOT;
 
 typedef struct tagSCENARIO

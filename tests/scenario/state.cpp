@@ -198,9 +198,9 @@ std::vector<SCENARIOVALUE> MakeValues()
          },
          {}},
         Game("music", "song of the scene", []() -> WORD& { return gpGlobals->wNumMusic; }),
-        {"music.playing", "RIX song sounding now (0 silence, -2 no player)",
+        {"music.playing", "song sounding or being switched to (0 silence, -2 no player)",
          [](const INDEX&, long long* out, std::string*) {
-             *out = RIX_GetCurrentMusicForTest();
+             *out = RIX_GetRequestedMusicForTest();
              return true;
          },
          {}},
