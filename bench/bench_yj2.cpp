@@ -1,155 +1,280 @@
-// YJ_2 and RLE speed: decoding beside zlib's inflate of the same bytes, encoding beside zlib
-// level 9, and the blit of a 64x64 sprite.
+// YJ_2 on the demo data set's own chunks, archive by archive: decoding beside zlib's inflate of
+// the same bytes, encoding beside zlib level 9 (size with the same 4 KB window, speed with
+// gzip's 32 KB one), the encoder's peak memory, and the blit of a 64x64 sprite. Every ratio is
+// taken from the medians of timings made in turn in the same iterations.
+// Usage: bench_yj2 [DATA-FOLDER] [benchmark options]; the folder defaults to the built demo.
 #include "data/qelcommon.h"
 #include "data/yj2.h"
 #include "tools/kit/rle.h"
+#include "tools/kit/rng.h"
 #include "tools/kit/yj2enc.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <cmath>
-#include <random>
+#include <map>
+#include <new>
+#include <string>
+
+// Heap accounting for the encoder's peak memory.
+static std::atomic<size_t> g_nLive{0}, g_nPeak{0};
+
+static void* BENCH_Alloc(size_t n)
+{
+    void* p = malloc(n == 0 ? 1 : n);
+    if (p == nullptr) return nullptr;
+    const size_t live = g_nLive += malloc_usable_size(p);
+    size_t peak = g_nPeak.load();
+    while (live > peak && !g_nPeak.compare_exchange_weak(peak, live)) {}
+    return p;
+}
+static void BENCH_Free(void* p) noexcept
+{
+    if (p == nullptr) return;
+    g_nLive -= malloc_usable_size(p);
+    free(p);
+}
+void* operator new(size_t n)
+{
+    if (void* p = BENCH_Alloc(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t n)
+{
+    return operator new(n);
+}
+void* operator new(size_t n, const std::nothrow_t&) noexcept
+{
+    return BENCH_Alloc(n);
+}
+void* operator new[](size_t n, const std::nothrow_t&) noexcept
+{
+    return BENCH_Alloc(n);
+}
+void operator delete(void* p) noexcept
+{
+    BENCH_Free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    BENCH_Free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    BENCH_Free(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    BENCH_Free(p);
+}
 
 namespace
 {
-// A landscape: dithered sky ramps, hills, a noisy textured ground and a few flat buildings.
-KITBYTES MakePicture()
+std::string g_strData = HOLTRA_DEMO_DIR;
+
+// The compressed archives of a data set, and what each holds.
+const struct
 {
-    KITBYTES p(QEL_FBP_SIZE);
-    std::mt19937 rng(1);
-    static const int dither[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    for (int y = 0; y < 200; y++)
-        for (int x = 0; x < 320; x++)
+    const char* lpszFile;
+    const char* lpszKind;
+} kArchives[] = {{"fbp.mkf", "pictures"},    {"map.mkf", "maps"},         {"mgo.mkf", "sprite sets"},
+                 {"f.mkf", "sprite sets"},   {"fire.mkf", "sprite sets"}, {"abc.mkf", "sprite sets"},
+                 {"rng.mkf", "movie frames"}};
+constexpr int kArchiveCount = static_cast<int>(sizeof(kArchives) / sizeof(kArchives[0]));
+
+struct CORPUS
+{
+    std::vector<KITBYTES> blocks; // YJ_2 as stored
+    std::vector<KITBYTES> raw;    // what they decode to
+    std::vector<KITBYTES> zlib;   // raw at zlib level 9, for inflate
+    size_t nRaw = 0;
+};
+
+// zlib level 9 with one stream reused from chunk to chunk, its cheapest use on many inputs.
+class DEFLATER
+{
+public:
+    explicit DEFLATER(int windowBits) { deflateInit2(&m_z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY); }
+    ~DEFLATER() { deflateEnd(&m_z); }
+    DEFLATER(const DEFLATER&) = delete;
+    DEFLATER& operator=(const DEFLATER&) = delete;
+
+    const KITBYTES& operator()(const KITBYTES& data)
+    {
+        deflateReset(&m_z);
+        m_out.resize(deflateBound(&m_z, data.size()));
+        m_z.next_in = const_cast<Bytef*>(data.data());
+        m_z.avail_in = static_cast<uInt>(data.size());
+        m_z.next_out = m_out.data();
+        m_z.avail_out = static_cast<uInt>(m_out.size());
+        deflate(&m_z, Z_FINISH);
+        m_out.resize(m_z.total_out);
+        return m_out;
+    }
+
+private:
+    z_stream m_z{};
+    KITBYTES m_out;
+};
+
+const CORPUS& Corpus(int which)
+{
+    static std::map<int, CORPUS> cache;
+    auto it = cache.find(which);
+    if (it != cache.end()) return it->second;
+    CORPUS& c = cache[which];
+    std::vector<KITBYTES> chunks;
+    std::string error;
+    DEFLATER deflater(15);
+    if (!KIT_ReadMKF(g_strData + "/" + kArchives[which].lpszFile, &chunks, &error))
+    {
+        fprintf(stderr, "%s\n", error.c_str());
+        return c;
+    }
+    for (const KITBYTES& chunk : chunks)
+    {
+        std::vector<KITBYTES> frames;
+        if (strcmp(kArchives[which].lpszFile, "rng.mkf") != 0)
+            frames.push_back(chunk);
+        else if (!KIT_ReadRNGMovie(chunk, &frames, &error))
+            continue;
+        for (KITBYTES& block : frames)
         {
-            const int hill = 90 + static_cast<int>(20 * std::sin(x / 31.0) + 9 * std::sin(x / 7.0));
-            BYTE v;
-            if (y < hill)
-                v = static_cast<BYTE>(0x90 + std::min(15, (y * 16 + dither[y & 3][x & 3] * 6) / hill));
-            else if ((x / 40) % 3 == 1 && y > 120 && y < 170)
-                v = static_cast<BYTE>(0x40 + ((x % 40 < 3 || y % 12 == 0) ? 2 : 9));
-            else
-                v = static_cast<BYTE>(0x20 + std::min(15, 4 + (y - hill) / 12 + static_cast<int>(rng() % 4)));
-            p[y * 320 + x] = v;
+            KITBYTES raw;
+            if (block.size() < 4 || !KIT_DecodeYJ2(block, 1 << 24, &raw, &error)) continue;
+            c.nRaw += raw.size();
+            c.zlib.push_back(deflater(raw));
+            c.raw.push_back(std::move(raw));
+            c.blocks.push_back(std::move(block));
         }
-    return p;
+    }
+    return c;
 }
-
-// A tile table of 64x128x2 cells, 4 bytes each: large areas of a few base tiles, roads and
-// scattered objects on a second layer.
-KITBYTES MakeMap()
-{
-    KITBYTES m;
-    std::mt19937 rng(2);
-    for (int y = 0; y < 128; y++)
-        for (int x = 0; x < 64; x++)
-            for (int h = 0; h < 2; h++)
-            {
-                const int base = ((x / 9 + y / 17) % 3) * 5 + static_cast<int>(rng() % 3 == 0);
-                const int road = (x == 20 || y == 64) ? 30 + (x + y) % 2 : 0;
-                const int object = rng() % 23 == 0 ? 40 + static_cast<int>(rng() % 12) : 0;
-                QEL_PutLE16(m, static_cast<WORD>(road ? road : base) | (rng() % 29 == 0 ? 0x2000 : 0));
-                QEL_PutLE16(m, static_cast<WORD>(object));
-            }
-    return m;
-}
-
-// A shaded round figure on a transparent background, in a few poses.
-KITBYTES MakeFrame(int pose)
-{
-    KITBYTES px(64 * 64, 0);
-    for (int y = 0; y < 64; y++)
-        for (int x = 0; x < 64; x++)
-        {
-            const double dx = (x - 32 - pose) / 20.0, dy = (y - 34) / 28.0;
-            const double r = dx * dx + dy * dy;
-            if (r < 1)
-                px[y * 64 + x] =
-                    static_cast<BYTE>(0x50 + static_cast<int>(15 * (1 - r)) + (y < 20 ? 0x30 : 0));
-        }
-    return px;
-}
-
-KITBYTES MakeSpriteSet()
-{
-    std::vector<KITBYTES> frames;
-    for (int i = 0; i < 8; i++) frames.push_back(KIT_EncodeRLE(64, 64, MakeFrame(i - 4).data(), 0));
-    return KIT_BuildSpriteSet(frames);
-}
-
-const KITBYTES& Data(int which)
-{
-    static const KITBYTES sets[3] = {MakePicture(), MakeMap(), MakeSpriteSet()};
-    return sets[which];
-}
-
-const char* const kNames[3] = {"picture", "map", "sprites"};
 
 double Seconds(std::chrono::steady_clock::time_point from)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-// Each iteration decodes with YJ_2 and inflates the zlib form of the same bytes, timing both.
+double Median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct RESULT
+{
+    double yj2 = 0, zlib = 0; // median seconds per pass over the archive
+    size_t nYJ2 = 0, nZlib = 0;
+};
+std::map<int, RESULT> g_decode, g_encode;
+
+// Each iteration decodes every chunk with YJ_2, then inflates the zlib form of the same bytes.
 void BM_Decode(benchmark::State& state)
 {
-    const KITBYTES& data = Data(static_cast<int>(state.range(0)));
-    state.SetLabel(kNames[state.range(0)]);
-    const KITBYTES block = KIT_EncodeYJ2(data);
-    uLongf zsize = compressBound(data.size());
-    KITBYTES z(zsize);
-    compress2(z.data(), &zsize, data.data(), data.size(), 9);
-    KITBYTES out(data.size());
-    double yj2 = 0, zlib = 0;
+    const int which = static_cast<int>(state.range(0));
+    const CORPUS& c = Corpus(which);
+    state.SetLabel(std::string(kArchives[which].lpszFile) + " " + kArchives[which].lpszKind);
+    if (c.blocks.empty())
+    {
+        state.SkipWithError("no chunks");
+        return;
+    }
+    KITBYTES out(1 << 20);
+    std::vector<double> yj2, zlib;
     for (auto _ : state)
     {
         auto t = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(DecodeYJ2Bounded(block.data(), static_cast<DWORD>(block.size()), out.data(),
-                                                  static_cast<INT>(out.size())));
-        yj2 += Seconds(t);
+        for (const KITBYTES& b : c.blocks)
+            benchmark::DoNotOptimize(DecodeYJ2Bounded(b.data(), static_cast<DWORD>(b.size()), out.data(),
+                                                      static_cast<INT>(out.size())));
+        yj2.push_back(Seconds(t));
         t = std::chrono::steady_clock::now();
-        uLongf n = out.size();
-        benchmark::DoNotOptimize(uncompress(out.data(), &n, z.data(), zsize));
-        zlib += Seconds(t);
+        for (const KITBYTES& z : c.zlib)
+        {
+            uLongf n = out.size();
+            benchmark::DoNotOptimize(uncompress(out.data(), &n, z.data(), z.size()));
+        }
+        zlib.push_back(Seconds(t));
     }
-    const double iters = static_cast<double>(state.iterations());
-    state.counters["yj2_us"] = 1e6 * yj2 / iters;
-    state.counters["inflate_us"] = 1e6 * zlib / iters;
-    state.counters["yj2/inflate"] = yj2 / zlib;
-    state.counters["yj2_MB/s"] = data.size() * iters / yj2 / 1e6;
+    RESULT& r = g_decode[which];
+    r.yj2 = Median(yj2);
+    r.zlib = Median(zlib);
+    state.counters["yj2_MB/s"] = c.nRaw / r.yj2 / 1e6;
+    state.counters["inflate_MB/s"] = c.nRaw / r.zlib / 1e6;
+    state.counters["yj2/inflate"] = r.zlib / r.yj2;
 }
-BENCHMARK(BM_Decode)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decode)->DenseRange(0, kArchiveCount - 1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// Each iteration encodes every chunk with YJ_2, then deflates it as gzip -9 does.
 void BM_Encode(benchmark::State& state)
 {
-    const KITBYTES& data = Data(static_cast<int>(state.range(0)));
-    state.SetLabel(kNames[state.range(0)]);
-    size_t yj2Size = 0, zSize = 0;
-    double yj2 = 0, zlib = 0;
-    KITBYTES z(compressBound(data.size()));
+    const int which = static_cast<int>(state.range(0));
+    const CORPUS& c = Corpus(which);
+    state.SetLabel(std::string(kArchives[which].lpszFile) + " " + kArchives[which].lpszKind);
+    if (c.raw.empty())
+    {
+        state.SkipWithError("no chunks");
+        return;
+    }
+    RESULT& r = g_encode[which];
+    r.nYJ2 = r.nZlib = 0;
+    DEFLATER window4K(12), gzip9(15);
+    for (const KITBYTES& raw : c.raw)
+    {
+        const KITBYTES block = KIT_EncodeYJ2(raw);
+        KITBYTES back;
+        std::string error;
+        if (!KIT_DecodeYJ2(block, static_cast<DWORD>(raw.size()), &back, &error) || back != raw)
+        {
+            state.SkipWithError("round trip failed");
+            return;
+        }
+        r.nYJ2 += block.size();
+        r.nZlib += window4K(raw).size();
+    }
+    std::vector<double> yj2, zlib;
     for (auto _ : state)
     {
         auto t = std::chrono::steady_clock::now();
-        yj2Size = KIT_EncodeYJ2(data).size();
-        yj2 += Seconds(t);
+        for (const KITBYTES& raw : c.raw) benchmark::DoNotOptimize(KIT_EncodeYJ2(raw).size());
+        yj2.push_back(Seconds(t));
         t = std::chrono::steady_clock::now();
-        uLongf n = z.size();
-        compress2(z.data(), &n, data.data(), data.size(), 9);
-        zSize = n;
-        zlib += Seconds(t);
+        for (const KITBYTES& raw : c.raw) benchmark::DoNotOptimize(gzip9(raw).size());
+        zlib.push_back(Seconds(t));
     }
-    const double iters = static_cast<double>(state.iterations());
-    state.counters["yj2_ratio"] = static_cast<double>(yj2Size) / data.size();
-    state.counters["zlib9_ratio"] = static_cast<double>(zSize) / data.size();
-    state.counters["yj2_ms"] = 1e3 * yj2 / iters;
-    state.counters["zlib9_ms"] = 1e3 * zlib / iters;
+    r.yj2 = Median(yj2);
+    r.zlib = Median(zlib);
+    state.counters["yj2_MB/s"] = c.nRaw / r.yj2 / 1e6;
+    state.counters["gzip9_MB/s"] = c.nRaw / r.zlib / 1e6;
+    state.counters["size/zlib9_4K"] = static_cast<double>(r.nYJ2) / static_cast<double>(r.nZlib);
 }
-BENCHMARK(BM_Encode)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Encode)->DenseRange(0, kArchiveCount - 1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A shaded round figure on a transparent background.
+KITBYTES MakeFrame()
+{
+    KITBYTES px(64 * 64, 0);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++)
+        {
+            const double dx = (x - 32) / 20.0, dy = (y - 34) / 28.0;
+            const double r = dx * dx + dy * dy;
+            if (r < 1)
+                px[y * 64 + x] = static_cast<BYTE>(0x50 + static_cast<int>(15 * (1 - r)) + (y < 20 ? 0x30 : 0));
+        }
+    return px;
+}
 
 void BM_RLEBlit64(benchmark::State& state)
 {
-    const KITBYTES frame = KIT_EncodeRLE(64, 64, MakeFrame(0).data(), 0);
+    const KITBYTES frame = KIT_EncodeRLE(64, 64, MakeFrame().data(), 0);
     SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 200, 8, 0, 0, 0, 0);
     const bool shift = state.range(0) != 0;
     for (auto _ : state)
@@ -164,6 +289,62 @@ void BM_RLEBlit64(benchmark::State& state)
     SDL_FreeSurface(screen);
 }
 BENCHMARK(BM_RLEBlit64)->Arg(0)->Arg(1);
+
+// Peak heap of one encoder call on all the data set's chunks end to end (about 5 MB), and what
+// of it the output itself takes.
+void ReportEncoderMemory()
+{
+    KITBYTES all;
+    for (int i = 0; i < kArchiveCount; i++)
+        for (const KITBYTES& raw : Corpus(i).raw) all.insert(all.end(), raw.begin(), raw.end());
+    if (all.empty()) return;
+    const size_t before = g_nLive.load();
+    g_nPeak = before;
+    const KITBYTES block = KIT_EncodeYJ2(all);
+    const double mb = 1024.0 * 1024.0;
+    printf("\nencoder on %.1f MB: peak heap %.2f MB, of which output %.2f MB, working memory %.2f MB\n",
+           all.size() / mb, (g_nPeak - before) / mb, block.capacity() / mb,
+           (g_nPeak - before - static_cast<double>(block.capacity())) / mb);
+}
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc > 1 && argv[1][0] != '-')
+    {
+        g_strData = argv[1];
+        argv[1] = argv[0];
+        argc--;
+        argv++;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    printf("\n%-9s %-13s %7s %9s | %8s %8s %11s | %10s %8s %9s %8s\n", "archive", "kind", "chunks", "bytes",
+           "yj2 MB/s", "inflate", "yj2/inflate", "size/zlib9", "enc MB/s", "gzip9", "enc/gzip9");
+    for (int i = 0; i < kArchiveCount; i++)
+    {
+        const CORPUS& c = Corpus(i);
+        if (c.blocks.empty()) continue;
+        printf("%-9s %-13s %7zu %9zu |", kArchives[i].lpszFile, kArchives[i].lpszKind, c.blocks.size(), c.nRaw);
+        const auto d = g_decode.find(i);
+        if (d != g_decode.end() && d->second.yj2 > 0)
+            printf(" %8.1f %8.1f %11.3f |", c.nRaw / d->second.yj2 / 1e6, c.nRaw / d->second.zlib / 1e6,
+                   d->second.zlib / d->second.yj2);
+        else
+            printf(" %8s %8s %11s |", "-", "-", "-");
+        const auto e = g_encode.find(i);
+        if (e != g_encode.end() && e->second.yj2 > 0)
+            printf(" %10.4f %8.2f %9.2f %8.3f", static_cast<double>(e->second.nYJ2) / e->second.nZlib,
+                   c.nRaw / e->second.yj2 / 1e6, c.nRaw / e->second.zlib / 1e6, e->second.zlib / e->second.yj2);
+        printf("\n");
+    }
+    size_t nYJ2 = 0, nZlib = 0;
+    for (const auto& [i, r] : g_encode) nYJ2 += r.nYJ2, nZlib += r.nZlib;
+    if (nZlib > 0) printf("all chunks: YJ_2 %zu bytes, zlib -9 with a 4 KB window %zu bytes, ratio %.4f\n", nYJ2,
+                          nZlib, static_cast<double>(nYJ2) / nZlib);
+    printf("targets: yj2/inflate >= 0.333, size/zlib9 <= 1, enc/gzip9 >= 1\n");
+    if (g_encode.size() > 0) ReportEncoderMemory();
+    return 0;
+}
