@@ -2,6 +2,7 @@
 
 #include "data/bytes.h"
 
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <utility>
@@ -27,17 +28,28 @@ const BYTE g_rgbYJ2DistanceHigh[256] = {
     48, 7,  14, 3, 26, 6,  13, 0, 25, 5, 12, 2, 24, 1, 4, 0, //
 };
 
-void YJ2_TreeInit(LPYJ2TREE lpTree)
+namespace
 {
-    YJ2TREENODE* node = lpTree->rgNode;
+struct YJ2INITIAL
+{
+    YJ2TREENODE rgNode[YJ2_NODES];
+    WORD rgwList[YJ2_SYMBOLS];
+    WORD rgwWeight[YJ2_NODES]; // the weights the tree starts with, and their leaders
+    WORD rgwLeader[YJ2_NODES];
+    int nWeights;
+};
+
+constexpr YJ2INITIAL YJ2_MakeInitialTree()
+{
+    YJ2INITIAL tree{};
+    YJ2TREENODE* node = tree.rgNode;
     for (int p = 0; p < YJ2_NODES; p++)
     {
         node[p].weight = 1;
         node[p].value = static_cast<WORD>(p);
         node[p].parent = YJ2_ROOT;
-        node[p].rgwChild[0] = node[p].rgwChild[1] = 0;
     }
-    for (int s = 0; s < YJ2_SYMBOLS; s++) lpTree->rgwList[s] = static_cast<WORD>(s);
+    for (int s = 0; s < YJ2_SYMBOLS; s++) tree.rgwList[s] = static_cast<WORD>(s);
     for (int k = 0; k < YJ2_SYMBOLS - 1; k++)
     {
         const int p = YJ2_SYMBOLS + k;
@@ -46,11 +58,33 @@ void YJ2_TreeInit(LPYJ2TREE lpTree)
         node[2 * k].parent = node[2 * k + 1].parent = static_cast<WORD>(p);
         node[p].weight = static_cast<WORD>(node[2 * k].weight + node[2 * k + 1].weight);
     }
-    node[YJ2_ROOT].parent = YJ2_ROOT;
+    for (int p = 0; p < YJ2_NODES; p++)
+    {
+        if (p + 1 < YJ2_NODES && node[p + 1].weight == node[p].weight) continue;
+        tree.rgwWeight[tree.nWeights] = node[p].weight;
+        tree.rgwLeader[tree.nWeights++] = static_cast<WORD>(p);
+    }
+    return tree;
+}
+
+// Small chunks are common (sprite sets of a few hundred bytes), so the tree every block starts
+// from is built once, here, and copied.
+constexpr YJ2INITIAL g_YJ2InitialTree = YJ2_MakeInitialTree();
+} // namespace
+
+void YJ2_TreeInit(LPYJ2TREE lpTree)
+{
+    const YJ2INITIAL& init = g_YJ2InitialTree;
+    memcpy(lpTree->rgNode, init.rgNode, sizeof(init.rgNode));
+    memcpy(lpTree->rgwList, init.rgwList, sizeof(init.rgwList));
+    memset(lpTree->rgwTopMark, 0, sizeof(lpTree->rgwTopMark));
+    lpTree->wTopGeneration = 0;
+    lpTree->fTopStale = 1;
+    for (int i = 0; i < init.nWeights; i++) lpTree->rgwLeader[init.rgwWeight[i]] = init.rgwLeader[i];
 }
 
 // Re-points the leaf's list entry or the inner node's children at the node's position.
-static inline void YJ2_FixLinks(LPYJ2TREE lpTree, int p)
+static inline void YJ2_FixLinks(LPYJ2TREE lpTree, size_t p)
 {
     YJ2TREENODE& n = lpTree->rgNode[p];
     if (n.value < YJ2_SYMBOLS)
@@ -59,46 +93,119 @@ static inline void YJ2_FixLinks(LPYJ2TREE lpTree, int p)
         lpTree->rgNode[n.rgwChild[0]].parent = lpTree->rgNode[n.rgwChild[1]].parent = static_cast<WORD>(p);
 }
 
-static void YJ2_AdjustTree(LPYJ2TREE lpTree, int iSymbol)
+static_assert(sizeof(YJ2TREENODE) == 16 && offsetof(YJ2TREENODE, rgwChild) == offsetof(YJ2TREENODE, value) + 2);
+
+// One step up: the node at p (of weight w, led by l) trades places with its block's leader,
+// then the leader's position counts one more. Returns the next position up.
+template <bool fLeaf> static inline size_t YJ2_Step(LPYJ2TREE lpTree, size_t p)
 {
     YJ2TREENODE* node = lpTree->rgNode;
-    int p = lpTree->rgwList[iSymbol];
-    while (p != YJ2_ROOT)
+    WORD* leader = lpTree->rgwLeader;
+    const unsigned w = node[p].weight;
+    const size_t l = leader[w];
+    size_t next;
+    if (l != p)
     {
-        // The array is ordered by weight, so the last position of this weight is the block
-        // leader; the root's weight is always larger than any other, which ends the scan.
-        const WORD w = node[p].weight;
-        int l = p;
-        while (node[l + 1].weight == w) l++;
-        if (l != p)
-        {
-            std::swap(node[p].value, node[l].value);
-            std::swap(node[p].rgwChild, node[l].rgwChild);
-            YJ2_FixLinks(lpTree, p);
-            YJ2_FixLinks(lpTree, l);
-        }
-        node[l].weight++;
-        p = node[l].parent;
+        // Contents trade places, parents stay with the positions. The node climbing up is a
+        // leaf at the first step and inner above it; what comes down may be either.
+        uint64_t a, b;
+        memcpy(&a, &node[p].value, 8);
+        memcpy(&b, &node[l].value, 8);
+        memcpy(&node[p].value, &b, 8);
+        memcpy(&node[l].value, &a, 8);
+        lpTree->fTopStale |= (lpTree->rgwTopMark[p] == lpTree->wTopGeneration) |
+                             (lpTree->rgwTopMark[l] == lpTree->wTopGeneration);
+        YJ2_FixLinks(lpTree, p);
+        if (fLeaf)
+            lpTree->rgwList[node[l].value] = static_cast<WORD>(l);
+        else
+            node[node[l].rgwChild[0]].parent = node[node[l].rgwChild[1]].parent = static_cast<WORD>(l);
+        next = node[l].parent;
     }
-    node[YJ2_ROOT].weight++;
+    else
+        next = node[p].parent;
+    // One heavier, l leaves the top of its block (l - 1 leads what is left, if anything is)
+    // and becomes the bottom of the next weight's block, or that block's only position.
+    node[l].weight = static_cast<WORD>(w + 1);
+    leader[w] = static_cast<WORD>(l - 1);
+    const WORD wNextLeader = leader[w + 1];
+    leader[w + 1] = node[l + 1].weight == w + 1 ? wNextLeader : static_cast<WORD>(l);
+    return next;
 }
 
-void YJ2_TreeCount(LPYJ2TREE lpTree, int iSymbol)
+static inline void YJ2_AdjustTree(LPYJ2TREE lpTree, int iSymbol)
+{
+    // Counting the root first keeps it heavier than any position below it all the way up, so
+    // it never looks like part of the block of the position it sits above.
+    lpTree->rgNode[YJ2_ROOT].weight++;
+    size_t p = YJ2_Step<true>(lpTree, lpTree->rgwList[iSymbol]);
+    while (p != YJ2_ROOT) p = YJ2_Step<false>(lpTree, p);
+}
+
+// Rescales the weights when the root's has reached 0x8000, then counts the symbol.
+static inline void YJ2_Count(LPYJ2TREE lpTree, int iSymbol)
 {
     YJ2TREENODE* node = lpTree->rgNode;
-    if (node[YJ2_ROOT].weight == 0x8000)
+    if (node[YJ2_ROOT].weight == 0x8000) [[unlikely]]
     {
         for (int s = 0; s < YJ2_SYMBOLS; s++)
             if (node[lpTree->rgwList[s]].weight & 1) YJ2_AdjustTree(lpTree, s);
-        for (int p = 0; p < YJ2_NODES; p++) node[p].weight >>= 1;
+        for (int p = 0; p < YJ2_NODES; p++)
+        {
+            node[p].weight >>= 1;
+            lpTree->rgwLeader[node[p].weight] = static_cast<WORD>(p);
+        }
     }
     YJ2_AdjustTree(lpTree, iSymbol);
 }
 
+void YJ2_TreeCount(LPYJ2TREE lpTree, int iSymbol)
+{
+    YJ2_Count(lpTree, iSymbol);
+}
+
+// Walks the first bits of every code, breadth first: slot i (from 1) holds the position that
+// the bits of i below its leading 1 lead to, read from the top; a leaf fills the slots below it.
+static void YJ2_BuildTop(LPYJ2TREE lpTree)
+{
+    constexpr int kSlots = 2 << YJ2_TOP_BITS;
+    WORD slot[kSlots], depth[kSlots];
+    const WORD gen = static_cast<WORD>(lpTree->wTopGeneration + 1);
+    lpTree->wTopGeneration = gen;
+    slot[1] = YJ2_ROOT;
+    depth[1] = 0;
+    for (int i = 1; i < kSlots / 2; i++)
+    {
+        const YJ2TREENODE& n = lpTree->rgNode[slot[i]];
+        if (n.value >= YJ2_SYMBOLS && depth[i] == 31 - __builtin_clz(i))
+        {
+            lpTree->rgwTopMark[slot[i]] = gen;
+            slot[2 * i] = n.rgwChild[0];
+            slot[2 * i + 1] = n.rgwChild[1];
+            depth[2 * i] = depth[2 * i + 1] = static_cast<WORD>(depth[i] + 1);
+        }
+        else
+        {
+            slot[2 * i] = slot[2 * i + 1] = slot[i];
+            depth[2 * i] = depth[2 * i + 1] = depth[i];
+        }
+    }
+    // The code's first bit is its lowest, the first step from the top.
+    for (unsigned c = 0; c < (1u << YJ2_TOP_BITS); c++)
+    {
+        unsigned i = 1;
+        for (int b = 0; b < YJ2_TOP_BITS; b++) i = 2 * i + ((c >> b) & 1);
+        lpTree->rgwTop[c] = static_cast<WORD>(slot[i] | (depth[i] << 12));
+    }
+    lpTree->fTopStale = 0;
+}
+
 namespace
 {
-// LSB-first bit reader; bits past the end of the block read as zero.
-struct YJ2BITS
+// LSB-first bit reader; bits past the end of the block read as zero. With fBounded it knows the
+// block's size and loads eight bytes at a time where they are there; without, it never touches
+// a byte whose bits are not needed, so it reads no further than the stream itself.
+template <bool fBounded> struct YJ2BITS
 {
     LPCBYTE p;
     size_t pos;
@@ -106,10 +213,20 @@ struct YJ2BITS
     uint64_t buf = 0;
     int n = 0;
 
-    // Loads whole bytes until at least `need` bits are buffered; never touches a byte whose
-    // bits are not needed, so the unbounded form reads no further than the stream itself.
+    // Buffers at least `need` bits (need <= 56). The eight-byte load runs whatever the count:
+    // the bits it puts above the count come from the bytes the next load starts at, so loading
+    // them again changes nothing.
     inline void Fill(int need)
     {
+        if (fBounded && pos <= size && size - pos >= 8)
+        {
+            uint64_t v;
+            memcpy(&v, p + pos, 8);
+            buf |= SDL_SwapLE64(v) << n;
+            pos += static_cast<size_t>(63 - n) >> 3;
+            n |= 56;
+            return;
+        }
         while (n < need)
         {
             const uint64_t b = pos < size ? p[pos++] : 0;
@@ -126,7 +243,21 @@ struct YJ2BITS
 };
 } // namespace
 
-static INT YJ2_Decode(LPCBYTE src, size_t srcSize, LPBYTE dst, INT length)
+static inline void YJ2_Copy8(LPBYTE to, LPCBYTE from)
+{
+    uint64_t v;
+    memcpy(&v, from, 8);
+    memcpy(to, &v, 8);
+}
+
+static inline void YJ2_Copy4(LPBYTE to, LPCBYTE from)
+{
+    uint32_t v;
+    memcpy(&v, from, 4);
+    memcpy(to, &v, 4);
+}
+
+template <bool fBounded> static INT YJ2_Decode(LPCBYTE src, size_t srcSize, LPBYTE dst, INT length)
 {
     if (src == nullptr) return -1;
     if (length < 0 || dst == nullptr) length = 0;
@@ -139,22 +270,53 @@ static INT YJ2_Decode(LPCBYTE src, size_t srcSize, LPBYTE dst, INT length)
     YJ2_TreeInit(tree.get());
     const YJ2TREENODE* node = tree->rgNode;
 
-    YJ2BITS bits;
+    YJ2BITS<fBounded> bits;
     bits.p = src;
     bits.pos = 4;
     bits.size = srcSize;
     INT out = 0;
     for (;;)
     {
-        int p = YJ2_ROOT;
-        while (node[p].value >= YJ2_SYMBOLS)
+        // The root is never a leaf. Within the block, codes stay far below the 56 bits buffered
+        // (the weights bound the depth to about 23), so the walk runs on a copy of the buffer.
+        // Without the block's size only bits the stream certainly holds are loaded: every
+        // symbol is followed by at least the 14 bits of the end marker's distance.
+        int p, k;
+        if constexpr (fBounded)
         {
-            if (bits.n == 0) bits.Fill(1);
-            p = node[p].rgwChild[bits.buf & 1];
-            bits.Skip(1);
+            bits.Fill(56);
+            if (tree->fTopStale) YJ2_BuildTop(tree.get());
+            uint64_t code = bits.buf;
+            const WORD e = tree->rgwTop[code & ((1u << YJ2_TOP_BITS) - 1)];
+            p = e & 0x3FF;
+            k = e >> 12;
+            code >>= k;
+            while (node[p].value >= YJ2_SYMBOLS)
+            {
+                p = node[p].rgwChild[code & 1];
+                code >>= 1;
+                k++;
+            }
+            if (k > bits.n) return -1;
+            bits.buf = code;
+            bits.n -= k;
+        }
+        else
+        {
+            bits.Fill(15);
+            if (tree->fTopStale) YJ2_BuildTop(tree.get());
+            const WORD e = tree->rgwTop[bits.Peek(YJ2_TOP_BITS)];
+            p = e & 0x3FF;
+            bits.Skip(e >> 12);
+            while (node[p].value >= YJ2_SYMBOLS)
+            {
+                bits.Fill(1);
+                p = node[p].rgwChild[bits.buf & 1];
+                bits.Skip(1);
+            }
         }
         const int s = node[p].value;
-        YJ2_TreeCount(tree.get(), s);
+        YJ2_Count(tree.get(), s);
         if (s < 256)
         {
             if (out >= length) return -2;
@@ -173,8 +335,21 @@ static INT YJ2_Decode(LPCBYTE src, size_t srcSize, LPBYTE dst, INT length)
         if (count > length - out) return -2;
         LPBYTE to = dst + out;
         const LPBYTE from = to - d - 1;
-        for (int i = 0; i < count; i++) to[i] = from[i];
         out += count;
+        // Words where each reads only bytes already written, the last one overlapping the one
+        // before; nothing past the copy is touched (callers rely on the rest of the buffer).
+        if (d >= 7 && count >= 8)
+        {
+            for (int i = 0; i + 8 < count; i += 8) YJ2_Copy8(to + i, from + i);
+            YJ2_Copy8(to + count - 8, from + count - 8);
+        }
+        else if (d >= 3 && count >= 4)
+        {
+            for (int i = 0; i + 4 < count; i += 4) YJ2_Copy4(to + i, from + i);
+            YJ2_Copy4(to + count - 4, from + count - 4);
+        }
+        else
+            for (int i = 0; i < count; i++) to[i] = from[i];
     }
     return result;
 }
@@ -182,10 +357,10 @@ static INT YJ2_Decode(LPCBYTE src, size_t srcSize, LPBYTE dst, INT length)
 INT DecodeYJ2(LPCVOID Source, LPVOID Destination, INT Length)
 {
     // Without the block's size the reads cannot be bounded; the output still is.
-    return YJ2_Decode(static_cast<LPCBYTE>(Source), SIZE_MAX, static_cast<LPBYTE>(Destination), Length);
+    return YJ2_Decode<false>(static_cast<LPCBYTE>(Source), SIZE_MAX, static_cast<LPBYTE>(Destination), Length);
 }
 
 INT DecodeYJ2Bounded(LPCVOID Source, DWORD SourceSize, LPVOID Destination, INT Length)
 {
-    return YJ2_Decode(static_cast<LPCBYTE>(Source), SourceSize, static_cast<LPBYTE>(Destination), Length);
+    return YJ2_Decode<true>(static_cast<LPCBYTE>(Source), SourceSize, static_cast<LPBYTE>(Destination), Length);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 
 namespace
@@ -144,6 +146,105 @@ TEST(YJ2Tree, UpdatesKeepTheTreeOrderedAcrossRescales)
         }
     }
     EXPECT_GE(rescales, 2);
+}
+
+// The tree as the format describes it: built position by position, updated by scanning for
+// the last position of equal weight. The fast tree must stay equal to it node for node.
+struct PLAINTREE
+{
+    YJ2TREENODE node[YJ2_NODES]{};
+    WORD list[YJ2_SYMBOLS];
+
+    PLAINTREE()
+    {
+        for (int p = 0; p < YJ2_NODES; p++) node[p].weight = 1, node[p].value = static_cast<WORD>(p);
+        for (int s = 0; s < YJ2_SYMBOLS; s++) list[s] = static_cast<WORD>(s);
+        for (int k = 0; k < YJ2_SYMBOLS - 1; k++)
+        {
+            YJ2TREENODE& n = node[YJ2_SYMBOLS + k];
+            n.rgwChild[0] = static_cast<WORD>(2 * k), n.rgwChild[1] = static_cast<WORD>(2 * k + 1);
+            node[2 * k].parent = node[2 * k + 1].parent = static_cast<WORD>(YJ2_SYMBOLS + k);
+            n.weight = static_cast<WORD>(node[2 * k].weight + node[2 * k + 1].weight);
+        }
+        node[YJ2_ROOT].parent = YJ2_ROOT;
+    }
+    void Fix(int p)
+    {
+        if (node[p].value < YJ2_SYMBOLS)
+            list[node[p].value] = static_cast<WORD>(p);
+        else
+            node[node[p].rgwChild[0]].parent = node[node[p].rgwChild[1]].parent = static_cast<WORD>(p);
+    }
+    void Adjust(int s)
+    {
+        int p = list[s];
+        while (p != YJ2_ROOT)
+        {
+            int l = p;
+            while (node[l + 1].weight == node[p].weight) l++;
+            if (l != p)
+            {
+                std::swap(node[p].value, node[l].value);
+                std::swap(node[p].rgwChild, node[l].rgwChild);
+                Fix(p), Fix(l);
+            }
+            node[l].weight++;
+            p = node[l].parent;
+        }
+        node[YJ2_ROOT].weight++;
+    }
+    void Count(int s)
+    {
+        if (node[YJ2_ROOT].weight == 0x8000)
+        {
+            for (int t = 0; t < YJ2_SYMBOLS; t++)
+                if (node[list[t]].weight & 1) Adjust(t);
+            for (YJ2TREENODE& n : node) n.weight >>= 1;
+        }
+        Adjust(s);
+    }
+};
+
+bool SameTree(const YJ2TREE& fast, const PLAINTREE& plain)
+{
+    for (int p = 0; p < YJ2_NODES; p++)
+    {
+        const YJ2TREENODE &a = fast.rgNode[p], &b = plain.node[p];
+        if (a.weight != b.weight || a.value != b.value || a.parent != b.parent) return false;
+        if (a.value >= YJ2_SYMBOLS && (a.rgwChild[0] != b.rgwChild[0] || a.rgwChild[1] != b.rgwChild[1])) return false;
+    }
+    return std::equal(plain.list, plain.list + YJ2_SYMBOLS, fast.rgwList);
+}
+
+TEST(YJ2Tree, FastUpdatesEqualThePlainScan)
+{
+    // Runs of one symbol, skewed and flat stretches: blocks of equal weight grow, split and
+    // merge, and the root passes 0x8000 several times.
+    auto tree = std::make_unique<YJ2TREE>();
+    YJ2_TreeInit(tree.get());
+    auto plain = std::make_unique<PLAINTREE>();
+    ASSERT_TRUE(SameTree(*tree, *plain)) << "initial tree";
+    std::mt19937 rng(11);
+    for (int i = 0; i < 120000; i++)
+    {
+        const int phase = (i / 5000) % 4;
+        int s;
+        if (phase == 0)
+            s = static_cast<int>(rng() % YJ2_SYMBOLS);
+        else if (phase == 1)
+            s = static_cast<int>(rng() % 6);
+        else if (phase == 2)
+            s = (i / 300) % 2 ? 300 : static_cast<int>(rng() % 40);
+        else
+            s = static_cast<int>(rng() % (1 + rng() % YJ2_SYMBOLS));
+        YJ2_TreeCount(tree.get(), s);
+        plain->Count(s);
+        if (i % 61 == 0 || plain->node[YJ2_ROOT].weight < 0x200)
+        {
+            ASSERT_TRUE(SameTree(*tree, *plain)) << "after " << i;
+        }
+    }
+    EXPECT_TRUE(SameTree(*tree, *plain));
 }
 
 TEST(YJ2Decode, OverlappingCopyAtDistanceZero)
