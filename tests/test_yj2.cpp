@@ -362,3 +362,26 @@ TEST(YJ2Encode, RoundTripCorpus)
     EXPECT_LT(KIT_EncodeYJ2(corpus[2]).size(), 2000u);
     EXPECT_LT(KIT_EncodeYJ2(corpus[4]).size(), 64000u / 4);
 }
+
+TEST(YJ2Encode, CopiesReachTheWholeWindowAndNoFurther)
+{
+    // Random blocks repeated at a period of 4095 bytes (the farthest copy; one more is the end
+    // marker's distance) and of 4096 (out of reach): both must round-trip, and only the first
+    // may be copied.
+    std::mt19937 rng(3);
+    for (const size_t period : {size_t{4095}, size_t{4096}})
+    {
+        KITBYTES data(period);
+        for (BYTE& b : data) b = static_cast<BYTE>(rng());
+        for (int copy = 0; copy < 3; copy++) data.insert(data.end(), data.begin(), data.begin() + period);
+        const KITBYTES block = KIT_EncodeYJ2(data);
+        KITBYTES out;
+        ASSERT_EQ(Decode(block, &out, static_cast<INT>(data.size())), static_cast<INT>(data.size())) << period;
+        out.resize(data.size());
+        EXPECT_EQ(out, data) << period;
+        if (period == 4095)
+            EXPECT_LT(block.size(), period + period / 2);
+        else
+            EXPECT_GT(block.size(), 3 * period);
+    }
+}

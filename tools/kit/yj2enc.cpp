@@ -2,8 +2,11 @@
 
 #include "data/bytes.h"
 #include "data/yj2.h"
+#include "tools/kit/yj2match.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -62,15 +65,18 @@ inline int KIT_DistanceBits(int d)
 // Writes the path from the root to the symbol's leaf, then counts the symbol as the decoder will.
 void KIT_PutSymbol(KITBITWRITER& w, YJ2TREE& tree, int s)
 {
-    int bits[YJ2_NODES];
+    // Gathered from the leaf up, the first step from the root ends in the lowest bit, where the
+    // decoder reads first. The weights keep codes far shorter than 64 bits.
+    uint64_t code = 0;
     int depth = 0;
-    for (int p = tree.rgwList[s]; p != YJ2_ROOT;)
+    for (int p = tree.rgwList[s]; p != YJ2_ROOT; depth++)
     {
         const int parent = tree.rgNode[p].parent;
-        bits[depth++] = tree.rgNode[parent].rgwChild[1] == p ? 1 : 0;
+        code = (code << 1) | (tree.rgNode[parent].rgwChild[1] == p ? 1 : 0);
         p = parent;
     }
-    while (depth > 0) w.Put(static_cast<unsigned>(bits[--depth]), 1);
+    for (; depth > 24; depth -= 24, code >>= 24) w.Put(static_cast<unsigned>(code), 24);
+    w.Put(static_cast<unsigned>(code), depth);
     YJ2_TreeCount(&tree, s);
 }
 
@@ -96,17 +102,125 @@ void KIT_SymbolCosts(const YJ2TREE& tree, std::array<int, YJ2_SYMBOLS>& cost)
     }
 }
 
-constexpr int kWindow = 4095; // copies reach at most 4095 bytes back (distance 4094)
-constexpr int kHashBits = 15;
-constexpr int kMaxChain = 256;
-constexpr int kLongMatch = 24;    // matches this long are followed, not searched again
-constexpr size_t kSegment = 4096; // bytes parsed against one snapshot of the code lengths
+constexpr size_t kSegment = 8192; // bytes parsed together under one set of prices
+constexpr int kPriceScale = 16;   // prices are in sixteenths of a bit
+constexpr int kLengthBits = 7;    // a length fits below this bit of a packed price
 
-struct KITMATCH
+#if defined(__GNUC__) && !defined(__clang__)
+#define KIT_VECTORISE __attribute__((optimize("O3")))
+#else
+#define KIT_VECTORISE
+#endif
+
+// The cheapest copy length from..to at one position: the least of price[len] + rest[len],
+// packed with the length below it (the shortest wins a tie), in a loop the compiler vectorises.
+KIT_VECTORISE inline int KIT_CheapestLength(const int* __restrict price, const int* __restrict rest, int from, int to)
 {
-    WORD wLength;
-    WORD wDistance;
+    int least = INT32_MAX;
+    for (int len = from; len <= to; len++)
+    {
+        const int v = ((price[len] + rest[len]) << kLengthBits) | len;
+        least = v < least ? v : least;
+    }
+    return least;
+}
+
+// One segment's parse: the copies found at each position, and the cheapest way through.
+struct KITPARSE
+{
+    std::vector<KITMATCH> rgMatch;
+    std::vector<int> rgFirst; // position k's copies are rgMatch[rgFirst[k]] to rgMatch[rgFirst[k + 1] - 1]
+    std::vector<int> rgBest;  // price of the rest of the segment from each position
+    std::vector<int> rgChoice; // 0 for a literal, else the copy length
 };
+
+// Collects the copies at positions start..end-1, cut at the segment's end.
+void KIT_FindSegment(KITMATCHFINDER& finder, size_t start, size_t end, KITPARSE& parse)
+{
+    const size_t n = end - start;
+    int used = 0;
+    for (size_t k = 0; k < n; k++)
+    {
+        parse.rgFirst[k] = used;
+        if (parse.rgMatch.size() < static_cast<size_t>(used + KITMATCHFINDER::kMaxMatches))
+            parse.rgMatch.resize(2 * parse.rgMatch.size() + KITMATCHFINDER::kMaxMatches);
+        KITMATCH* m = &parse.rgMatch[used];
+        int count = finder.Find(m);
+        const int room = static_cast<int>(n - k);
+        while (count > 0 && m[count - 1].wLength > room)
+        {
+            if (count == 1 || m[count - 2].wLength < room)
+            {
+                m[count - 1].wLength = static_cast<WORD>(room);
+                break;
+            }
+            count--;
+        }
+        if (count > 0 && m[count - 1].wLength < YJ2_MIN_MATCH) count--;
+        used += count;
+    }
+    parse.rgFirst[n] = used;
+}
+
+// The cheapest parse of the segment under the given prices (in kPriceScale units).
+KIT_VECTORISE void KIT_ParseSegment(const BYTE* data, size_t n, const std::array<int, YJ2_SYMBOLS>& price, KITPARSE& parse)
+{
+    const int* lengthPrice = &price[253]; // lengthPrice[len] is the price of copy length len
+    int* best = parse.rgBest.data();
+    best[n] = 0;
+    for (size_t k = n; k-- > 0;)
+    {
+        int bestCost = price[data[k]] + best[k + 1];
+        int bestChoice = 0;
+        int from = YJ2_MIN_MATCH;
+        for (int e = parse.rgFirst[k]; e < parse.rgFirst[k + 1]; e++)
+        {
+            const KITMATCH& m = parse.rgMatch[e];
+            const int v = KIT_CheapestLength(lengthPrice, best + k, from, m.wLength);
+            const int c = (v >> kLengthBits) + KIT_DistanceBits(m.wDistance) * kPriceScale;
+            if (c < bestCost)
+            {
+                bestCost = c;
+                bestChoice = v & ((1 << kLengthBits) - 1);
+            }
+            from = m.wLength + 1;
+        }
+        best[k] = bestCost;
+        parse.rgChoice[k] = bestChoice;
+    }
+}
+
+// How often each symbol occurs in the parse.
+void KIT_CountSymbols(const BYTE* data, size_t n, const KITPARSE& parse, std::array<int, YJ2_SYMBOLS>& count,
+                      int* lpnSymbols)
+{
+    count.fill(0);
+    *lpnSymbols = 0;
+    for (size_t k = 0; k < n; ++*lpnSymbols)
+    {
+        const int len = parse.rgChoice[k];
+        count[len == 0 ? data[k] : len + 253]++;
+        k += len == 0 ? 1 : static_cast<size_t>(len);
+    }
+}
+
+// Prices from the tree's present code lengths, or, given the symbols a first parse of the
+// segment would send, from the weights the tree would have halfway through it.
+void KIT_Prices(const YJ2TREE& tree, const int* lpCount, int nSymbols, std::array<int, YJ2_SYMBOLS>& price)
+{
+    if (lpCount == nullptr)
+    {
+        KIT_SymbolCosts(tree, price);
+        for (int& p : price) p *= kPriceScale;
+        return;
+    }
+    const double total = tree.rgNode[YJ2_ROOT].weight + 0.5 * nSymbols;
+    for (int s = 0; s < YJ2_SYMBOLS; s++)
+    {
+        const double weight = tree.rgNode[tree.rgwList[s]].weight + 0.5 * lpCount[s];
+        price[s] = static_cast<int>(kPriceScale * std::log2(total / weight));
+    }
+}
 } // namespace
 
 KITBYTES KIT_EncodeYJ2(const BYTE* data, size_t size)
@@ -116,127 +230,57 @@ KITBYTES KIT_EncodeYJ2(const BYTE* data, size_t size)
     KITBITWRITER w{out};
     std::unique_ptr<YJ2TREE> tree(new YJ2TREE);
     YJ2_TreeInit(tree.get());
+    KITMATCHFINDER finder(data, size);
 
-    // Hash chains over 3-byte prefixes, nearest candidate first.
-    std::vector<int> head(size_t{1} << kHashBits, -1);
-    std::vector<int> prev(size, -1);
-    auto hash = [&](size_t i)
-    { return ((data[i] << 10) ^ (data[i + 1] << 5) ^ data[i + 2]) & ((1u << kHashBits) - 1); };
-    size_t hashed = 0;
-    auto insertUpTo = [&](size_t limit)
-    {
-        for (; hashed < limit && hashed + 2 < size; hashed++)
-        {
-            const unsigned h = hash(hashed);
-            prev[hashed] = head[h];
-            head[h] = static_cast<int>(hashed);
-        }
-    };
-
-    // For each position of a segment: the matches that set a new longest length, nearest first,
-    // so lengths between two entries are best served by the later entry's distance.
-    std::vector<std::vector<KITMATCH>> matches(kSegment);
-    std::vector<int> best(kSegment + 1);
-    std::vector<int> choice(kSegment + 1);
-    std::array<int, YJ2_SYMBOLS> cost{};
+    const size_t segment = std::min(size, kSegment);
+    KITPARSE parse;
+    parse.rgFirst.resize(segment + 1);
+    parse.rgBest.resize(segment + 1);
+    parse.rgChoice.resize(segment + 1);
+    std::array<int, YJ2_SYMBOLS> price{}, count{};
+    int nSymbols = 0;
 
     for (size_t start = 0; start < size; start += kSegment)
     {
         const size_t end = std::min(size, start + kSegment);
         const size_t n = end - start;
-        for (size_t i = start; i < end; i++)
-        {
-            std::vector<KITMATCH>& m = matches[i - start];
-            m.clear();
-            insertUpTo(i);
-            const size_t limit = std::min<size_t>(YJ2_MAX_MATCH, end - i);
-            if (limit < YJ2_MIN_MATCH) continue;
-            // Inside a long match the same copy, one shorter, is as good as a search finds.
-            if (i > start && !matches[i - start - 1].empty() &&
-                matches[i - start - 1].back().wLength >= kLongMatch)
-            {
-                for (const KITMATCH& p : matches[i - start - 1])
-                    if (p.wLength > YJ2_MIN_MATCH)
-                        m.push_back({static_cast<WORD>(p.wLength - 1), p.wDistance});
-                // The longest copy may reach one byte further from here.
-                KITMATCH& last = m.back();
-                const size_t from = i - last.wDistance - 1;
-                while (last.wLength < limit && data[from + last.wLength] == data[i + last.wLength])
-                    last.wLength++;
-                continue;
-            }
-            int longest = YJ2_MIN_MATCH - 1;
-            int chain = kMaxChain;
-            for (int c = head[hash(i)]; c >= 0 && chain-- > 0; c = prev[c])
-            {
-                const size_t back = i - static_cast<size_t>(c);
-                if (back > kWindow) break;
-                if (data[c + longest] != data[i + longest]) continue;
-                size_t len = 0;
-                while (len < limit && data[c + len] == data[i + len]) len++;
-                if (static_cast<int>(len) > longest)
-                {
-                    longest = static_cast<int>(len);
-                    m.push_back({static_cast<WORD>(len), static_cast<WORD>(back - 1)});
-                    if (len == limit) break;
-                }
-            }
-        }
+        KIT_FindSegment(finder, start, end, parse);
 
-        // Cheapest parse of the segment under the present code lengths.
-        KIT_SymbolCosts(*tree, cost);
-        best[n] = 0;
-        for (size_t k = n; k-- > 0;)
+        // Prices follow what the tree will have learnt halfway through the segment: from the
+        // symbols the last segment sent, or for the first, from a parse under the present code
+        // lengths.
+        if (start == 0)
         {
-            const size_t i = start + k;
-            int bestCost = cost[data[i]] + best[k + 1];
-            int bestChoice = 0;
-            int from = YJ2_MIN_MATCH;
-            for (const KITMATCH& m : matches[k])
-            {
-                const int dbits = KIT_DistanceBits(m.wDistance);
-                for (int len = from; len <= m.wLength; len++)
-                {
-                    const int c = cost[len + 253] + dbits + best[k + len];
-                    if (c < bestCost)
-                    {
-                        bestCost = c;
-                        bestChoice = len;
-                    }
-                }
-                from = m.wLength + 1;
-            }
-            best[k] = bestCost;
-            choice[k] = bestChoice;
+            KIT_Prices(*tree, nullptr, 0, price);
+            KIT_ParseSegment(data + start, n, price, parse);
+            KIT_CountSymbols(data + start, n, parse, count, &nSymbols);
         }
+        KIT_Prices(*tree, count.data(), nSymbols, price);
+        KIT_ParseSegment(data + start, n, price, parse);
+        KIT_CountSymbols(data + start, n, parse, count, &nSymbols);
 
         for (size_t k = 0; k < n;)
         {
-            const int len = choice[k];
+            const int len = parse.rgChoice[k];
             if (len == 0)
             {
                 KIT_PutSymbol(w, *tree, data[start + k]);
                 k++;
                 continue;
             }
-            int distance = 0;
-            for (const KITMATCH& m : matches[k])
-                if (m.wLength >= len)
-                {
-                    distance = m.wDistance;
-                    break;
-                }
+            int e = parse.rgFirst[k];
+            while (parse.rgMatch[e].wLength < len) e++;
             KIT_PutSymbol(w, *tree, len + 253);
-            KIT_PutDistance(w, distance);
+            KIT_PutDistance(w, parse.rgMatch[e].wDistance);
             k += static_cast<size_t>(len);
         }
     }
 
     // End marker: the cheapest match symbol with the reserved distance.
-    KIT_SymbolCosts(*tree, cost);
+    KIT_SymbolCosts(*tree, price);
     int marker = 256;
     for (int s = 257; s < YJ2_SYMBOLS; s++)
-        if (cost[s] < cost[marker]) marker = s;
+        if (price[s] < price[marker]) marker = s;
     KIT_PutSymbol(w, *tree, marker);
     KIT_PutDistance(w, YJ2_END_DISTANCE);
     w.Flush();
