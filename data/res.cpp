@@ -18,27 +18,11 @@ struct RESOURCES
 
 RESOURCES* gpResources = nullptr;
 
-// A sprite set of "mgo.mkf", zero-padded and validated; null when the chunk does not
-// decompress to a valid set. A chunk without a size is fatal through UTIL_malloc.
+// A sprite set of "mgo.mkf"; a chunk without a size is fatal through UTIL_malloc.
 LPSPRITE QEL_LoadSpriteSet(WORD wChunk)
 {
-    FILE* fpMGO = gpGlobals->f.fpMGO;
-    const INT iSize = QEL_MKFGetDecompressedSize(wChunk, fpMGO);
-    // A YJ_2 block yields at most about 54 bytes per input byte (a 67-byte match costs at least
-    // ten bits), so a header claiming more than 64 times the chunk is corrupt and must not size
-    // an allocation.
-    const INT iChunk = QEL_MKFGetChunkSize(wChunk, fpMGO);
-    if (iSize > 0 && iChunk > 0 && iSize / 64 > iChunk) return nullptr;
-    const size_t cb = iSize > 0 ? static_cast<size_t>(iSize) + QEL_SPRITE_PADDING : 0;
-    // Zeroed lazily: a size header far above what the stream holds costs no page it never fills.
-    if (cb == 0) UTIL_malloc(0);
-    const LPSPRITE lpSprite = static_cast<LPSPRITE>(UTIL_calloc(1, cb));
-    const INT iResult = QEL_MKFDecompressChunk(lpSprite, static_cast<DWORD>(iSize), wChunk, fpMGO);
-    if (iResult <= 0 || !QEL_SpriteIsValid(lpSprite, static_cast<DWORD>(iResult) + QEL_SPRITE_PADDING))
-    {
-        free(lpSprite);
-        return nullptr;
-    }
+    LPSPRITE lpSprite = nullptr;
+    if (QEL_LoadSpriteChunk(gpGlobals->f.fpMGO, wChunk, &lpSprite) <= 0) UTIL_malloc(0);
     return lpSprite;
 }
 
@@ -121,6 +105,27 @@ void QEL_SceneEventObjectRange(int s, int* lpiFirst, int* lpiLast)
     if (last < first) last = first;
     *lpiFirst = first;
     *lpiLast = last;
+}
+
+INT QEL_LoadSpriteChunk(FILE* fp, WORD wChunk, LPSPRITE* lppSprite)
+{
+    *lppSprite = nullptr;
+    const INT iSize = QEL_MKFGetDecompressedSize(wChunk, fp);
+    if (iSize <= 0) return iSize;
+    // A YJ_2 block yields at most about 54 bytes per input byte (a 67-byte match costs at least
+    // ten bits), so a header claiming more than 64 times the chunk is corrupt and must not size
+    // an allocation.
+    const INT iChunk = QEL_MKFGetChunkSize(wChunk, fp);
+    if (iChunk > 0 && iSize / 64 > iChunk) return iSize;
+    // Zeroed lazily: a size header far above what the stream holds costs no page it never fills.
+    const LPSPRITE lpSprite =
+        static_cast<LPSPRITE>(UTIL_calloc(1, static_cast<size_t>(iSize) + QEL_SPRITE_PADDING));
+    const INT iResult = QEL_MKFDecompressChunk(lpSprite, static_cast<DWORD>(iSize), wChunk, fp);
+    if (iResult <= 0 || !QEL_SpriteIsValid(lpSprite, static_cast<DWORD>(iResult) + QEL_SPRITE_PADDING))
+        free(lpSprite);
+    else
+        *lppSprite = lpSprite;
+    return iSize;
 }
 
 void QEL_InitResources()

@@ -26,6 +26,11 @@ void QEL_SetLoadFlags(BYTE bFlags);
 // set is kept as a null entry. Nothing happens without a cache.
 void QEL_LoadResources();
 
+// Unpacks a sprite-set chunk of an archive into a zero-padded buffer (owned by the caller) and
+// returns its unpacked size; *lppSprite is null when the size is not positive or the bytes are
+// not a valid sprite set.
+INT QEL_LoadSpriteChunk(FILE* fp, WORD wChunk, LPSPRITE* lppSprite);
+
 LPQELMAP QEL_GetCurrentMap();
 // Party members 0 to 2, then the follower; null for anything else or not loaded.
 LPSPRITE QEL_GetPlayerSprite(BYTE bPlayerIndex);

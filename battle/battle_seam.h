@@ -1,0 +1,28 @@
+// Test and toolkit access to the battle: commands for the party in place of the command menu,
+// and a view of every action carried out. The game itself sets neither.
+#pragma once
+
+#include "battle/battle.h"
+
+#include <functional>
+
+typedef struct tagBATTLECOMMAND
+{
+    BATTLEACTIONTYPE ActionType;
+    WORD wObjectID; // the magic or item
+    WORD wTarget;   // enemy or party index, 0xFFFF for all
+} BATTLECOMMAND;
+
+// Asked when party member wPlayerIndex is at the command menu; TRUE commits *lpCommand, FALSE
+// leaves the member choosing. An empty function gives the menu back to the keys.
+typedef std::function<BOOL(WORD wPlayerIndex, BATTLECOMMAND* lpCommand)> BATTLECOMMANDSOURCE;
+void BATTLE_SetCommandSourceForTest(BATTLECOMMANDSOURCE fnSource);
+
+// Told before (fDone FALSE) and after (fDone TRUE) each action of a party member or an enemy.
+typedef std::function<void(BOOL fEnemy, WORD wIndex, BOOL fDone)> BATTLEACTIONOBSERVER;
+void BATTLE_SetActionObserverForTest(BATTLEACTIONOBSERVER fnObserver);
+
+// Used by the battle itself.
+BOOL BATTLE_TakeCommand(WORD wPlayerIndex, BATTLECOMMAND* lpCommand);
+BOOL BATTLE_HasCommandSource();
+void BATTLE_NotifyAction(BOOL fEnemy, WORD wIndex, BOOL fDone);

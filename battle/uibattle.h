@@ -1,0 +1,78 @@
+// The battle interface: the command a party member builds, the message line and the floating
+// numbers, advanced once per battle frame and from every wait inside battle animations.
+#pragma once
+
+#include "common.h"
+#include "data/qelcommon.h"
+#include "ui/ui.h"
+
+constexpr int BATTLEUI_MAX_SHOWNUM = 16;
+constexpr int BATTLEUI_MSG_SIZE = 256; // bytes of a message, the terminating zero included
+
+typedef enum tagBATTLEUISTATE
+{
+    kBattleUIWait = 0,
+    kBattleUISelectMove,
+    kBattleUISelectTargetEnemy,
+    kBattleUISelectTargetPlayer,
+    kBattleUISelectTargetEnemyAll,
+    kBattleUISelectTargetPlayerAll,
+} BATTLEUISTATE;
+
+typedef enum tagBATTLEMENUSTATE
+{
+    kBattleMenuMain = 0,
+    kBattleMenuMagicSelect,
+    kBattleMenuUseItemSelect,
+    kBattleMenuThrowItemSelect,
+    kBattleMenuMisc,
+    kBattleMenuMiscItemSubMenu,
+} BATTLEMENUSTATE;
+
+typedef enum tagBATTLEUIACTION
+{
+    kBattleUIActionAttack = 0,
+    kBattleUIActionMagic,
+    kBattleUIActionCoopMagic,
+    kBattleUIActionMisc,
+} BATTLEUIACTION;
+
+typedef struct tagSHOWNUM
+{
+    WORD wNum; // 0 marks a free slot
+    QEL_POS pos;
+    DWORD dwTime;
+    NUMCOLOR color;
+} SHOWNUM;
+
+typedef struct tagBATTLEUI
+{
+    BATTLEUISTATE state;
+    BATTLEMENUSTATE MenuState;
+    char szMsg[BATTLEUI_MSG_SIZE];
+    char szNextMsg[BATTLEUI_MSG_SIZE];
+    DWORD dwMsgShowTime;
+    WORD wNextMsgDuration;
+    WORD wCurPlayerIndex;
+    WORD wSelectedAction;
+    WORD wSelectedIndex; // enemy or party index; 0xFFFF for all
+    WORD wPrevEnemyTarget;
+    WORD wActionType;
+    WORD wObjectID;
+    BOOL fAutoAttack;
+    SHOWNUM rgShowNum[BATTLEUI_MAX_SHOWNUM];
+} BATTLEUI;
+
+// One step of the interface: makes ready members choose, commits the commands that need no
+// choice, and draws the message line and the floating numbers over the scene in gpScreen.
+void QEL_BattleUIUpdate();
+// Makes party member wPlayerIndex the one choosing a command.
+void QEL_BattleUIPlayerReady(WORD wPlayerIndex);
+BOOL QEL_BattleUIIsActionValid(BATTLEUIACTION ActionType);
+// The strongest attack magic the role can pay for, with a random bonus up to wRandomRange; 0 for
+// none.
+WORD QEL_BattleUIPickAutoMagic(WORD wPlayerRole, WORD wRandomRange);
+// Shows a message for wDuration ms, or queues it (replacing a queued one) while one is shown.
+void QEL_BattleUIShowText(LPCSTR lpszText, WORD wDuration);
+// A floating number in the first free slot; dropped when all are busy.
+void QEL_BattleUIShowNum(WORD wNum, QEL_POS pos, NUMCOLOR color);
