@@ -3,6 +3,7 @@
 
 #include "audio/rixplay.h"
 #include "audio/sound.h"
+#include "battle/battle_seam.h"
 #include "battle/fight.h"
 #include "core/input.h"
 #include "core/util.h"
@@ -208,6 +209,13 @@ BATTLERESULT QEL_BattleMain()
     return g_Battle.BattleResult;
 }
 } // namespace
+
+void BATTLE_AdjustEnemyForTest([[maybe_unused]] ENEMY& e)
+{
+#if !HOLTRA_CLASSIC_BATTLE
+    QEL_AdjustEnemy(e);
+#endif
+}
 
 BATTLERESULT QEL_StartBattle(WORD wEnemyTeam, BOOL fIsBoss)
 {

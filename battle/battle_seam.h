@@ -22,6 +22,9 @@ void BATTLE_SetCommandSourceForTest(BATTLECOMMANDSOURCE fnSource);
 typedef std::function<void(BOOL fEnemy, WORD wIndex, BOOL fDone)> BATTLEACTIONOBSERVER;
 void BATTLE_SetActionObserverForTest(BATTLEACTIONOBSERVER fnObserver);
 
+// The retuning the battle applies to each enemy record it loads (none by the turn-based rules).
+void BATTLE_AdjustEnemyForTest(ENEMY& e);
+
 // Used by the battle itself.
 BOOL BATTLE_TakeCommand(WORD wPlayerIndex, BATTLECOMMAND* lpCommand);
 BOOL BATTLE_HasCommandSource();
