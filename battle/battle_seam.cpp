@@ -6,6 +6,7 @@ namespace
 {
 BATTLECOMMANDSOURCE g_fnCommandSource;
 BATTLEACTIONOBSERVER g_fnActionObserver;
+ENEMYCHOICE g_EnemyChoice = kEnemyChoiceNothing;
 } // namespace
 
 void BATTLE_SetCommandSourceForTest(BATTLECOMMANDSOURCE fnSource)
@@ -31,4 +32,14 @@ BOOL BATTLE_TakeCommand(WORD wPlayerIndex, BATTLECOMMAND* lpCommand)
 void BATTLE_NotifyAction(BOOL fEnemy, WORD wIndex, BOOL fDone)
 {
     if (g_fnActionObserver) g_fnActionObserver(fEnemy, wIndex, fDone);
+}
+
+void BATTLE_NoteEnemyChoice(ENEMYCHOICE choice)
+{
+    g_EnemyChoice = choice;
+}
+
+ENEMYCHOICE BATTLE_GetEnemyChoiceForTest()
+{
+    return g_EnemyChoice;
 }

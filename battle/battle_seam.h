@@ -22,6 +22,15 @@ void BATTLE_SetCommandSourceForTest(BATTLECOMMANDSOURCE fnSource);
 typedef std::function<void(BOOL fEnemy, WORD wIndex, BOOL fDone)> BATTLEACTIONOBSERVER;
 void BATTLE_SetActionObserverForTest(BATTLEACTIONOBSERVER fnObserver);
 
+// What the enemy whose action was carried out last did.
+typedef enum tagENEMYCHOICE
+{
+    kEnemyChoiceNothing = 0, // lost its turn
+    kEnemyChoiceBlow,
+    kEnemyChoiceMagic,
+} ENEMYCHOICE;
+ENEMYCHOICE BATTLE_GetEnemyChoiceForTest();
+
 // The retuning the battle applies to each enemy record it loads (none by the turn-based rules).
 void BATTLE_AdjustEnemyForTest(ENEMY& e);
 
@@ -29,3 +38,4 @@ void BATTLE_AdjustEnemyForTest(ENEMY& e);
 BOOL BATTLE_TakeCommand(WORD wPlayerIndex, BATTLECOMMAND* lpCommand);
 BOOL BATTLE_HasCommandSource();
 void BATTLE_NotifyAction(BOOL fEnemy, WORD wIndex, BOOL fDone);
+void BATTLE_NoteEnemyChoice(ENEMYCHOICE choice);

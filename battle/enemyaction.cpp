@@ -3,6 +3,7 @@
 #include "battle/fight.h"
 
 #include "audio/sound.h"
+#include "battle/battle_seam.h"
 #include "core/util.h"
 #include "data/party.h"
 #include "scene/script.h"
@@ -292,6 +293,7 @@ void QEL_BattleEnemyPerformAction(WORD wEnemyIndex)
     QEL_BattleBackupStat();
     g_Battle.iBlow = 0;
     const int t = QEL_SelectTarget();
+    BATTLE_NoteEnemyChoice(kEnemyChoiceNothing);
 
     if (t >= 0 && !QEL_EnemyLosesTurn(en))
     {
@@ -307,6 +309,7 @@ void QEL_BattleEnemyPerformAction(WORD wEnemyIndex)
                     fMagic = TRUE;
             }
         }
+        if (!fLost) BATTLE_NoteEnemyChoice(fMagic ? kEnemyChoiceMagic : kEnemyChoiceBlow);
         if (fMagic)
             QEL_EnemyMagic(k, t);
         else if (!fLost)
