@@ -217,13 +217,20 @@ void BATTLE_AdjustEnemyForTest([[maybe_unused]] ENEMY& e)
 #endif
 }
 
-BATTLERESULT QEL_StartBattle(WORD wEnemyTeam, BOOL fIsBoss)
+namespace
 {
-    // A team that does not exist, or ends before its first slot, is refused: no battle at all.
-    if (!QEL_LoadTeam(wEnemyTeam)) return kBattleResultTerminated;
+// The field's wave, put back after the battle.
+WORD g_wPrevWave = 0;
+SHORT g_sPrevWaveProgression = 0;
 
-    const WORD wPrevWave = gpGlobals->wScreenWave;
-    const SHORT sPrevWaveProgression = gpGlobals->sWaveProgression;
+// Everything before the loop; FALSE for a team that does not exist or ends before its first
+// slot, which is refused without a battle.
+BOOL QEL_BattleSetUp(WORD wEnemyTeam, BOOL fIsBoss)
+{
+    if (!QEL_LoadTeam(wEnemyTeam)) return FALSE;
+
+    g_wPrevWave = gpGlobals->wScreenWave;
+    g_sPrevWaveProgression = gpGlobals->sWaveProgression;
     const GAMEDATA& g = gpGlobals->g;
     gpGlobals->sWaveProgression = 0;
     gpGlobals->wScreenWave = g.lprgBattleField != nullptr && gpGlobals->wNumBattleField < g.nBattleField
@@ -312,13 +319,11 @@ BATTLERESULT QEL_StartBattle(WORD wEnemyTeam, BOOL fIsBoss)
 #endif
 
     SDL_EnableKeyRepeat(120, 75);
-    const BATTLERESULT result = QEL_BattleMain();
-    SDL_EnableKeyRepeat(0, 0);
-    QEL_ClearKeyState();
-    g_InputState.prevdir = kDirUnknown;
+    return TRUE;
+}
 
-    if (result == kBattleResultWon) QEL_BattleWon();
-
+void QEL_BattleAftermath()
+{
     for (INVENTORY& inv : gpGlobals->rgInventory) inv.nAmountInUse = 0;
     QEL_ClearAllPlayerStatus();
     for (WORD r = 0; r < MAX_PLAYER_ROLES; r++)
@@ -335,10 +340,39 @@ BATTLERESULT QEL_StartBattle(WORD wEnemyTeam, BOOL fIsBoss)
     g_Battle.lpSceneBuf = nullptr;
     gpGlobals->fInBattle = FALSE;
     RIX_Play(gpGlobals->wNumMusic, TRUE, 1.0f);
-    gpGlobals->wScreenWave = wPrevWave;
-    gpGlobals->sWaveProgression = sPrevWaveProgression;
+    gpGlobals->wScreenWave = g_wPrevWave;
+    gpGlobals->sWaveProgression = g_sPrevWaveProgression;
+}
+} // namespace
+
+BATTLERESULT QEL_StartBattle(WORD wEnemyTeam, BOOL fIsBoss)
+{
+    if (!QEL_BattleSetUp(wEnemyTeam, fIsBoss)) return kBattleResultTerminated;
+    const BATTLERESULT result = QEL_BattleMain();
+    SDL_EnableKeyRepeat(0, 0);
+    QEL_ClearKeyState();
+    g_InputState.prevdir = kDirUnknown;
+    if (result == kBattleResultWon) QEL_BattleWon();
+    QEL_BattleAftermath();
     return result;
 }
+
+BOOL BATTLE_SetUpForTest(WORD wEnemyTeam, BOOL fIsBoss)
+{
+    if (!QEL_BattleSetUp(wEnemyTeam, fIsBoss)) return FALSE;
+    g_Battle.BattleResult = kBattleResultOnGoing;
+#if !HOLTRA_CLASSIC_BATTLE
+    QEL_UpdateTimeChargingUnit();
+#endif
+    return TRUE;
+}
+
+void BATTLE_EndForTest()
+{
+    SDL_EnableKeyRepeat(0, 0);
+    QEL_BattleAftermath();
+}
+
 
 void QEL_LoadBattleSprites()
 {

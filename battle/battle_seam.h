@@ -31,6 +31,11 @@ typedef enum tagENEMYCHOICE
 } ENEMYCHOICE;
 ENEMYCHOICE BATTLE_GetEnemyChoiceForTest();
 
+// A battle set up as QEL_StartBattle sets it up, ongoing but without the loop and the opening
+// transition; FALSE for a refused team. BATTLE_EndForTest runs the aftermath.
+BOOL BATTLE_SetUpForTest(WORD wEnemyTeam, BOOL fIsBoss);
+void BATTLE_EndForTest();
+
 // The retuning the battle applies to each enemy record it loads (none by the turn-based rules).
 void BATTLE_AdjustEnemyForTest(ENEMY& e);
 

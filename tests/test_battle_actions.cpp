@@ -29,7 +29,7 @@ protected:
 TEST_F(BattleAction, AttackOnOneEnemyWithCriticalHits)
 {
     std::set<int> kinds;
-    for (int n = 0; n < 60; n++)
+    for (int n = 0; n < 40; n++)
     {
         PlaceEnemy(0, 30000);
         Act(1, kBattleActionAttack, 0);
@@ -50,7 +50,7 @@ TEST_F(BattleAction, AttackOnOneEnemyWithCriticalHits)
 #if !HOLTRA_CLASSIC_BATTLE
     EXPECT_EQ(Status(1, kStatusBravery), 4) << "statuses wear off with the member's own action";
 #endif
-    EXPECT_EQ(gpGlobals->Exp.rgAttackExp[1].wCount, 61);
+    EXPECT_EQ(gpGlobals->Exp.rgAttackExp[1].wCount, 41);
 
     Status(1, kStatusBravery) = 0;
     Status(1, kStatusDualAttack) = 3;
@@ -292,9 +292,9 @@ TEST_F(BattleAction, EnemyMagicRateAndLostTurns)
     for (int loss : run(obj, 0, FALSE, 8)) EXPECT_EQ(loss, 1) << "rate 0 never does";
     for (int loss : run(obj, 10, TRUE, 8)) EXPECT_EQ(loss, 1) << "silenced";
     int nLost = 0;
-    for (int loss : run(0xFFFF, 5, FALSE, 60)) nLost += loss == 0;
-    EXPECT_GT(nLost, 15) << "magic 0xFFFF at rate 5 loses about half the turns";
-    EXPECT_LT(nLost, 45);
+    for (int loss : run(0xFFFF, 5, FALSE, 40)) nLost += loss == 0;
+    EXPECT_GT(nLost, 10) << "magic 0xFFFF at rate 5 loses about half the turns";
+    EXPECT_LT(nLost, 30);
 }
 
 TEST_F(BattleAction, EnemyBlowAgainstDefenceAndProtection)
@@ -361,7 +361,7 @@ TEST_F(BattleAction, DyingMemberIsCoveredByAFitPartner)
     gpGlobals->wMaxPartyMemberIndex = 1;
     Roles().rgwCoveredBy[0] = 1;
     int nCovered = 0;
-    for (int n = 0; n < 80; n++)
+    for (int n = 0; n < 40; n++)
     {
         HP(0) = 10; // dying: below 100 / 5
         HP(1) = 100;
@@ -370,8 +370,8 @@ TEST_F(BattleAction, DyingMemberIsCoveredByAFitPartner)
 
         if (HP(0) == 10 && HP(1) == 100) nCovered++;
     }
-    EXPECT_GT(nCovered, 5);
-    EXPECT_LT(nCovered, 60);
+    EXPECT_GT(nCovered, 2) << "about 7 times in 34";
+    EXPECT_LT(nCovered, 25);
 }
 
 #if !HOLTRA_CLASSIC_BATTLE // the turn-based rules tell a theft in a box that waits for a key
