@@ -272,7 +272,8 @@ TEST(DemoArt, MapsUseTheirTileSetsAndKeepThePlacesReachable)
                kArriveFromForest});
     reachable(kMapForest, forest::kArrive,
               {forest::kExitNorth, forest::kSlime1, forest::kSlime2, forest::kChest, forest::kCampfire,
-               forest::kBossSpot, forest::kSparkle});
+               forest::kBossSpot, forest::kSparkle, forest::kMonkey, forest::kJelly, forest::kPack,
+               forest::kSwarm});
 }
 
 TEST(DemoArt, PaletteRampsBrightenStepByStep)

@@ -139,13 +139,15 @@ constexpr int kAbcWolf = 2;
 constexpr int kAbcBat = 3;
 constexpr int kAbcMushroom = 4;
 constexpr int kAbcGolem = 5; // boss: stone guardian
-constexpr int kAbcCount = 6;
+constexpr int kAbcMonkey = 6; // a thief that grabs money and runs off
+constexpr int kAbcJelly = 7;  // splits into copies while alone
+constexpr int kAbcCount = 8;
 struct ENEMYFRAMES
 {
     int nIdle, nMagic, nAttack;
 };
-constexpr ENEMYFRAMES kAbcFrames[kAbcCount] = {{4, 2, 3}, {4, 2, 3}, {3, 2, 3},
-                                               {4, 2, 2}, {3, 3, 2}, {4, 3, 3}};
+constexpr ENEMYFRAMES kAbcFrames[kAbcCount] = {{4, 2, 3}, {4, 2, 3}, {3, 2, 3}, {4, 2, 2},
+                                               {3, 3, 2}, {4, 3, 3}, {4, 1, 3}, {4, 2, 2}};
 
 // ---- "data.mkf" chunks drawn here: 9 UI set, 10 battle effects, 12 dialog icons.
 constexpr int kDataUI = 9;
@@ -206,6 +208,11 @@ constexpr ARTCELL kCampfire{9, 38, 0};  // campfire in the clearing (blocker)
 constexpr ARTCELL kBossSpot{10, 44, 0}; // stone guardian's ruins, a touch trigger in front of them
 constexpr ARTCELL kSparkle{5, 28, 1};
 constexpr ARTCELL kSpring{16, 38, 0}; // on the shore of the spring pool
+// Field monsters of the battle demos, on open ground the trees already leave free.
+constexpr ARTCELL kMonkey{12, 19, 0};
+constexpr ARTCELL kJelly{6, 26, 0};
+constexpr ARTCELL kPack{14, 33, 0};
+constexpr ARTCELL kSwarm{13, 40, 1};
 } // namespace forest
 
 // ---- "rng.mkf" movies drawn here (DEMO_DrawMovie): frame counts.

@@ -853,6 +853,37 @@ std::vector<ARTIMG> DrawEnemy(int iEnemy)
                 if (magic) ShadeEllipse(img, 22, 6, 4 + i % 2, 4 + i % 2, kViolet, 8, 15);
                 break;
             }
+            case kAbcMonkey:
+            {
+                // A grey monkey demon clutching a purse, its tail curled behind it.
+                img = ARTIMG(48, 52);
+                const double bob = std::sin(ph) * 1.5 - (attack ? 4 : 0);
+                const double reach = attack ? 9 : 0;
+                DrawLine(img, 32, 40 + bob, 44, 30 + bob + std::sin(ph) * 3, C(kStone, 6), 3);
+                DrawLine(img, 44, 30 + bob + std::sin(ph) * 3, 42, 22 + bob, C(kStone, 6), 3);
+                DrawLine(img, 18, 44 + bob, 15, 51, C(kStone, 5), 4);
+                DrawLine(img, 28, 44 + bob, 31, 51, C(kStone, 5), 4);
+                ShadeEllipse(img, 24, 36 + bob, 10, 11, kStone, 5, 12);
+                ShadeEllipse(img, 24, 20 + bob, 9, 8, kStone, 6, 13);
+                FillEllipse(img, 24, 23 + bob, 5, 4, C(kSkin, 11));
+                FillRect(img, 20, static_cast<int>(18 + bob), 2, 2, C(kFire, magic ? 14 : 10));
+                FillRect(img, 26, static_cast<int>(18 + bob), 2, 2, C(kFire, magic ? 14 : 10));
+                DrawLine(img, 16, 32 + bob, 8 - reach, 38 + bob, C(kStone, 8), 3);
+                FillEllipse(img, 7 - reach, 40 + bob, 4, 4, C(kGold, attack ? 13 : 10));
+                break;
+            }
+            case kAbcJelly:
+            {
+                // A wobbling blue jelly with a darker core that shows where it will split.
+                img = ARTIMG(48, 40);
+                const double sq = std::sin(ph * 1.4) * 2.5 + (attack ? -3 : 0);
+                ShadeEllipse(img, 24, 26 + sq * 0.5, 19 + sq, 12 - sq * 0.6, kBlue, 5, 14);
+                ShadeEllipse(img, 24, 27, 7 - (magic ? 2 : 0), 5, kBlue, 3, 7);
+                if (magic) DrawLine(img, 24, 15, 24, 37, C(kSky, 14), 2);
+                FillRect(img, 16, 21, 3, 4, C(kInk, 1));
+                FillRect(img, 29, 21, 3, 4, C(kInk, 1));
+                break;
+            }
             default:
             {
                 // The stone guardian: a hulking figure of mossy blocks with glowing eyes and a rune.

@@ -99,6 +99,8 @@ const std::map<std::string, int> g_ArtSymbols = {
     {"abc.bat", art::kAbcBat},
     {"abc.mushroom", art::kAbcMushroom},
     {"abc.golem", art::kAbcGolem},
+    {"abc.monkey", art::kAbcMonkey},
+    {"abc.jelly", art::kAbcJelly},
     {"map.village", art::kMapVillage},
     {"map.forest", art::kMapForest},
     {"song.village", au::kSongVillage},
@@ -166,6 +168,10 @@ const std::map<std::string, art::ARTCELL> g_Places = {
     {"forest.campfire", art::forest::kCampfire},
     {"forest.bossSpot", art::forest::kBossSpot},
     {"forest.sparkle", art::forest::kSparkle},
+    {"forest.monkey", art::forest::kMonkey},
+    {"forest.jelly", art::forest::kJelly},
+    {"forest.pack", art::forest::kPack},
+    {"forest.swarm", art::forest::kSwarm},
 };
 
 // Words 0-60 belong to the engine's fixed texts; names start above them.
