@@ -210,6 +210,11 @@ BATTLERESULT QEL_BattleMain()
 }
 } // namespace
 
+BOOL QEL_BattleIsTurnBased()
+{
+    return HOLTRA_CLASSIC_BATTLE;
+}
+
 void BATTLE_AdjustEnemyForTest([[maybe_unused]] ENEMY& e)
 {
 #if !HOLTRA_CLASSIC_BATTLE

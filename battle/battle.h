@@ -180,6 +180,9 @@ typedef struct tagPLAYERPOS
 // Home positions of the party, [wMaxPartyMemberIndex][party index].
 extern const PLAYERPOS g_rgPlayerPos[MAX_PLAYERS_IN_PARTY][MAX_PLAYERS_IN_PARTY];
 
+// TRUE in the build with the turn-based rules, for shared code whose rules differ only slightly.
+BOOL QEL_BattleIsTurnBased();
+
 // Runs a whole battle against team wEnemyTeam and returns how it ended, with every battle
 // resource freed, the field music and the wave effect restored.
 BATTLERESULT QEL_StartBattle(WORD wEnemyTeam, BOOL fIsBoss);
