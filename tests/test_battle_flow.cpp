@@ -3,6 +3,7 @@
 #include "tests/battletest.h"
 
 #include "core/main.h"
+#include "scene/script.h"
 #include "tests/testsession.h"
 
 using namespace battletest;
@@ -288,5 +289,90 @@ TEST_F(DemoBattle, TeamsThatDoNotExistAreRefused)
 {
     EXPECT_EQ(Fight(static_cast<WORD>(gpGlobals->g.nEnemyTeam)), kBattleResultTerminated);
     EXPECT_FALSE(gpGlobals->fInBattle);
+}
+} // namespace
+
+// ---- The demo's monkey, fought from its own event script -------------------------------------
+namespace
+{
+constexpr WORD kTeamMonkey = 6;
+
+class DemoMonkey : public DemoBattle
+{
+protected:
+    WORD m_wObject = 0; // the monkey's event object
+    WORD m_wScript = 0;
+
+    void SetUp() override
+    {
+        DemoBattle::SetUp();
+        const GAMEDATA& g = gpGlobals->g;
+        for (int i = 0; i < g.nEventObject && m_wObject == 0; i++)
+        {
+            const WORD s = g.lprgEventObject[i].wTriggerScript;
+            if (s == 0 || s >= g.nScriptEntry) continue;
+            const SCRIPTENTRY& e = g.lprgScriptEntry[s];
+            if (e.wOperation == 0x0007 && e.rgwOperand[0] == kTeamMonkey)
+            {
+                m_wObject = static_cast<WORD>(i + 1);
+                m_wScript = s;
+            }
+        }
+        ASSERT_NE(m_wObject, 0) << "the demo's monkey fight";
+        gpGlobals->wNumBattleField = 6;
+        gpGlobals->dwCash = 100;
+    }
+
+    EVENTOBJECT& Monkey() { return gpGlobals->g.lprgEventObject[m_wObject - 1]; }
+
+    // Runs the monkey's trigger script, answering every box with Return.
+    void Touch()
+    {
+        for (Uint32 t = 500; t < 60000; t += 500) GAMEFLOW_Press(GAMEFLOW_Now() + t, SDLK_RETURN);
+        EXPECT_EQ(GAMEFLOW_Run([&] { QEL_RunTriggerScript(m_wScript, m_wObject); }, GAMEFLOW_Now() + 600000),
+                  kGameFlowReturned);
+    }
+};
+
+TEST_F(DemoMonkey, BeatenItLeavesTheForest)
+{
+    for (WORD r = 0; r < 3; r++) Roles().rgwAttackStrength[r] = 999;
+    Touch();
+    EXPECT_EQ(g_Battle.BattleResult, kBattleResultWon);
+    EXPECT_EQ(Monkey().sState, 0);
+    EXPECT_GE(gpGlobals->dwCash, 100u + 40 - 30) << "its money, less what it grabbed";
+}
+
+TEST_F(DemoMonkey, LeftAloneItGrabsMoneyAndRunsOff)
+{
+    m_rgCommands.assign(3, BATTLECOMMAND{kBattleActionPass, 0, 0});
+    for (WORD r = 0; r < 3; r++) gpGlobals->rgPlayerStatus[r][kStatusSlow] = 1000; // no dodging
+    Touch();
+    EXPECT_EQ(g_Battle.BattleResult, kBattleResultTerminated) << "its turn-start script makes it escape";
+    EXPECT_EQ(gpGlobals->dwCash, 40u) << "two landed blows took 30 each";
+    EXPECT_EQ(Monkey().sState, 0);
+}
+
+TEST_F(DemoMonkey, LosingToItIsNoGameOver)
+{
+    gpGlobals->wMaxPartyMemberIndex = 0;
+    Roles().rgwHP[0] = 1;
+    gpGlobals->rgPlayerStatus[0][kStatusSlow] = 1000;
+    m_rgCommands.assign(3, BATTLECOMMAND{kBattleActionPass, 0, 0});
+    Touch();
+    EXPECT_EQ(g_Battle.BattleResult, kBattleResultLost);
+    EXPECT_EQ(Roles().rgwHP[0], Roles().rgwMaxHP[0] / 2) << "the script's lost branch revives the party";
+    EXPECT_EQ(Monkey().sState, 0);
+}
+
+TEST_F(DemoMonkey, FleeingFromItHidesItForAWhile)
+{
+    for (WORD r = 0; r < 3; r++) Roles().rgwFleeRate[r] = 5000;
+    m_rgCommands.assign(3, BATTLECOMMAND{kBattleActionFlee, 0, 0});
+    const SHORT sState = Monkey().sState;
+    Touch();
+    EXPECT_EQ(g_Battle.BattleResult, kBattleResultFleed);
+    EXPECT_EQ(Monkey().sVanishTime, 60) << "the fled branch";
+    EXPECT_EQ(Monkey().sState, -sState);
 }
 } // namespace

@@ -212,6 +212,13 @@ public:
             Prune();
             if (m_Pending.empty()) StartRound();
             m_Before = CMD_Snapshot();
+            // Turn-start and ready scripts change things between actions.
+            if (m_fActed)
+            {
+                const std::vector<std::string> changes = CMD_Changes(m_After, m_Before);
+                if (!changes.empty()) printf("  between actions\n");
+                for (const std::string& line : changes) printf("    %s\n", line.c_str());
+            }
             return;
         }
         const std::string who =
@@ -220,6 +227,8 @@ public:
         const std::vector<std::string> changes = CMD_Changes(m_Before, CMD_Snapshot());
         for (const std::string& line : changes) printf("    %s\n", line.c_str());
         if (changes.empty()) printf("    no effect\n");
+        m_After = CMD_Snapshot();
+        m_fActed = true;
         m_Pending.erase({fEnemy, wIndex});
         Prune();
         // Stopped like a script ends a battle, once the last round given is over.
@@ -260,7 +269,8 @@ private:
     int m_iRound = 0;
     bool m_fStopped = false;
     std::set<std::pair<BOOL, int>> m_Pending;
-    FIGHTERS m_Before{};
+    FIGHTERS m_Before{}, m_After{};
+    bool m_fActed = false;
 };
 
 // The command of an automatic battle: the strongest attack magic the member can pay for, else an
