@@ -4,15 +4,11 @@
 // battle frame, from the medians.
 #include "battle/battle_seam.h"
 #include "battle/fight.h"
-#include "core/main.h"
+#include "bench/benchdemo.h"
 #include "data/global.h"
 #include "video/video.h"
 
-#include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <map>
-#include <string>
 
 namespace
 {
@@ -74,32 +70,9 @@ static void BENCH_Present(benchmark::State& state)
 }
 BENCHMARK(BENCH_Present)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-namespace
-{
-class MEDIANREPORTER : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> m_median;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                m_median[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-} // namespace
-
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (chdir(HOLTRA_BINARY_DIR "/demo-data") != 0)
-    {
-        fprintf(stderr, "bench_battle: build the demo data set first (demo-data)\n");
-        return 1;
-    }
-    QEL_Startup({640, 400, FALSE, FALSE});
+    if (!BENCH_StartInDemo("bench_battle")) return 1;
     QEL_InitGameData(0);
     gpGlobals->wMaxPartyMemberIndex = 2;
     for (WORD i = 0; i < 3; i++) gpGlobals->rgParty[i].wPlayerRole = i;
@@ -117,8 +90,8 @@ int main(int argc, char** argv)
     QEL_Shutdown();
 
     // Times in microseconds; the frame as the loop runs it is the frame step and its presentation.
-    const double logic = reporter.m_median["BENCH_Logic"], frame = reporter.m_median["BENCH_Frame"],
-                 compose = reporter.m_median["BENCH_Compose"], present = reporter.m_median["BENCH_Present"];
+    const double logic = reporter.Median("BENCH_Logic"), frame = reporter.Median("BENCH_Frame"),
+                 compose = reporter.Median("BENCH_Compose"), present = reporter.Median("BENCH_Present");
     if (logic <= 0 || frame <= 0 || compose <= 0 || present <= 0) return 0;
     printf("\n%-28s %10s %12s\n", "part of the frame", "us", "% of 40 ms");
     const struct

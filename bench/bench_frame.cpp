@@ -2,17 +2,13 @@
 // well): composing the scene, presenting it at two window sizes, and the two map layers alone as
 // the reference every frame contains, with the medians' ratios and the share of the 100 ms frame
 // budget printed at the end.
-#include "core/main.h"
+#include "bench/benchdemo.h"
 #include "data/global.h"
 #include "data/res.h"
 #include "scene/scene.h"
 #include "video/video.h"
 
-#include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <map>
-#include <string>
 
 namespace
 {
@@ -73,39 +69,9 @@ BENCHMARK(BENCH_Present)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-namespace
-{
-// Collects the medians per run name for the ratio table.
-class MEDIANREPORTER : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> m_median;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                m_median[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-                    r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Median(const std::string& name) const
-    {
-        const auto it = m_median.find(name);
-        return it == m_median.end() ? 0.0 : it->second;
-    }
-};
-} // namespace
-
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (chdir(HOLTRA_BINARY_DIR "/demo-data") != 0)
-    {
-        fprintf(stderr, "bench_frame: build the demo data set first (demo-data)\n");
-        return 1;
-    }
-    QEL_Startup({640, 400, FALSE, FALSE});
+    if (!BENCH_StartInDemo("bench_frame")) return 1;
     BENCH_EnterVillage();
 
     benchmark::Initialize(&argc, argv);
