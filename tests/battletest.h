@@ -79,7 +79,7 @@ protected:
     {
         BATTLE_SetCommandSourceForTest(nullptr);
         BATTLE_SetActionObserverForTest(nullptr);
-        free(g_Battle.lpSummonSprite);
+        QEL_FreeBattleSprites();
         SDL_FreeSurface(g_Battle.lpSceneBuf);
         SDL_FreeSurface(g_Battle.lpBackground);
         g_Battle = BATTLE{};
