@@ -91,6 +91,8 @@ int QEL_PlayAVI(const char* szFilename)
         QEL_TrademarkScreen();
     else if (strcmp(tail, "2.avi") == 0)
         QEL_SplashScreen();
+    else if (strcmp(tail, "6.avi") == 0)
+        QEL_EndingScreen();
     return 0;
 }
 

@@ -9,13 +9,18 @@
 // The "mgo.mkf" chunk of the animated sprite drawn at (0, 0) over the picture effects; 0 none.
 extern WORD g_wCurEffectSprite;
 
-// "…1.avi" trademark, "…2.avi" title; any other name does nothing. Always 0.
+// "…1.avi" trademark, "…2.avi" title, "…6.avi" ending; any other name does nothing. Always 0.
 int QEL_PlayAVI(const char* szFilename);
 
 void QEL_TrademarkScreen();
 // The title: two pictures panned from the lower to the upper, cranes, the title revealed and a
 // 15 s fade-in; ends with the menu or confirm key.
 void QEL_SplashScreen();
+// The ending: the movie last chosen by a script, pictures and the animated pan with the ending
+// songs, a wait for a key, then the closing pictures scrolled in.
+void QEL_EndingScreen();
+// The ending's pan from picture 70 up to 69 with the screen wave, an overlay and a figure.
+void QEL_EndingAnimation();
 
 // Picture wChunkNum of "fbp.mkf": at once (wFade 0) or walked in over 96 steps of
 // (wFade + 1) x 10 ms; a missing picture shows black.

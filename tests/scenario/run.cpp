@@ -222,7 +222,7 @@ int Verdict()
 void Prelude()
 {
     // A stage that fails ends the process through the engine's fatal error.
-    QEL_Startup({640, 400, FALSE, FALSE});
+    QEL_Startup({320, 200, FALSE, FALSE});
     std::string error;
     for (const SCENARIOPRELUDE& p : g_Run.lpScenario->rgPrelude)
     {

@@ -210,6 +210,7 @@ std::vector<SCENARIOVALUE> MakeValues()
         Game("saveslot", "slot last loaded or saved", []() -> BYTE& { return gpGlobals->bCurrentSaveSlot; }),
         Game("menu.main", "cursor of the in-game menu", []() -> int& { return gpGlobals->iCurMainMenuItem; }),
         Game("menu.system", "cursor of the system menu", []() -> int& { return gpGlobals->iCurSystemMenuItem; }),
+        Game("movie", "movie the movie instruction plays", []() -> int& { return gpGlobals->iCurPlayingRNG; }),
         Game("palette", "palette number of the scene", []() -> WORD& { return gpGlobals->wNumPalette; }),
         Game("night", "night palette wanted", []() -> BOOL& { return gpGlobals->fNightPalette; }),
         Game("wave", "screen wave level", []() -> WORD& { return gpGlobals->wScreenWave; }),
