@@ -144,6 +144,7 @@ TEST_F(HoltraData, MisuseIsNamedWithItsExitStatus)
         {{"picture", "export", "--kind", "rle", "--palette", "pal.mkf", "pics.mkf:1", "x.png"}, 1,
          "palette chunk holds 768 or 1536 bytes, not 700"},
         {{"palette", "render", "pics.mkf:1", "pics.mkf:0", "x.png"}, 1, "palette chunk holds 768 or 1536 bytes"},
+        {{"palette", "render", "pics.mkf:0", "pal.mkf:1", "x.png"}, 1, "a sprite set of 2 frames, not one picture"},
         {{"picture", "export", "--kind", "sprite", "--palette", "pal.mkf:1", "pics.mkf:0", "x.png"}, 2,
          "x.png: a sprite set is written as a folder of frames"},
         {{"picture", "export", "--kind", "sprite", "--palette", "pal.mkf:1", "pics.mkf:0", "frames"}, 1,

@@ -2,6 +2,7 @@
 // any palette.
 #include "tools/command.h"
 #include "tools/kit/palette.h"
+#include "tools/kit/yj2enc.h"
 
 #include "data/yj2.h"
 
@@ -96,10 +97,25 @@ bool CMD_RenderPicture(const std::string& source, const SDL_Color colors[256], K
         image.iHeight = 200;
         image.pixels = fbp;
     }
-    else if (!KIT_DecodeRLE(bytes.data(), bytes.size(), &image))
+    else
     {
-        *error = source + ": neither an FBP picture nor an RLE bitmap";
-        return false;
+        // A sprite set has several pictures (raw or YJ_2 as its archive keeps it): refused by name.
+        KITBYTES body;
+        std::string ignored;
+        size_t frames = 0;
+        if (KIT_IsSpriteSet(bytes, &frames) ||
+            (KIT_DecodeYJ2(bytes, KIT_SPRITE_SET_MAX, &body, &ignored) && KIT_IsSpriteSet(body, &frames)))
+        {
+            *error = source + ": a sprite set of " + std::to_string(frames) +
+                     " frames, not one picture ('picture export' writes its frames)";
+            return false;
+        }
+        if (!KIT_IsWholeRLE(bytes) || !KIT_DecodeRLE(bytes.data(), bytes.size(), &image) || image.iWidth == 0 ||
+            image.iHeight == 0)
+        {
+            *error = source + ": neither an FBP picture nor an RLE bitmap with pixels";
+            return false;
+        }
     }
     if (!KIT_ImageToPNG(image, colors, png, error))
     {

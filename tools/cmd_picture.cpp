@@ -250,13 +250,9 @@ int KIT_PictureExport(KITPICTUREOPTIONS& o)
     {
         KITIMAGE image;
         const bool fBitmap = KIT_DecodeRLE(data.data(), data.size(), &image);
-        // A sprite set's table may also read as a (meaningless) bitmap, leaving most of the data unused.
-        KITBYTES padded = data;
-        padded.insert(padded.end(), QEL_SPRITE_PADDING, 0);
-        std::vector<KITIMAGE> frames;
-        if ((!fBitmap || KIT_RLELength(data.data(), data.size()) + 1 < data.size()) &&
-            KIT_DecodeSpriteSet(padded.data(), padded.size(), &frames) && !frames.empty())
-            return CMD_Fail(name + ": a sprite set of " + std::to_string(frames.size()) +
+        size_t frames = 0;
+        if ((!fBitmap || !KIT_IsWholeRLE(data)) && KIT_IsSpriteSet(data, &frames))
+            return CMD_Fail(name + ": a sprite set of " + std::to_string(frames) +
                             " frames, not one RLE bitmap (--kind sprite reads it)");
         if (!fBitmap) return CMD_Fail(name + ": not a valid RLE bitmap (runs outside the data)");
         images.push_back(std::move(image));

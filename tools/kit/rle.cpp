@@ -163,3 +163,19 @@ size_t KIT_RLELength(const BYTE* rle, size_t size)
     }
     return hi;
 }
+
+bool KIT_IsWholeRLE(const KITBYTES& data)
+{
+    const size_t used = KIT_RLELength(data.data(), data.size());
+    return used > 0 && used + 1 >= data.size();
+}
+
+bool KIT_IsSpriteSet(const KITBYTES& data, size_t* lpnFrames)
+{
+    KITBYTES padded = data;
+    padded.insert(padded.end(), QEL_SPRITE_PADDING, 0);
+    const DWORD size = static_cast<DWORD>(std::min<size_t>(padded.size(), 0xFFFFFFFFu));
+    if (!QEL_SpriteIsValid(padded.data(), size)) return false;
+    *lpnFrames = static_cast<size_t>(QEL_SpriteGetNumFrames(padded.data()));
+    return *lpnFrames > 0;
+}

@@ -40,6 +40,13 @@ bool KIT_DecodeRLE(const BYTE* rle, size_t size, KITIMAGE* image);
 // accepts none.
 size_t KIT_RLELength(const BYTE* rle, size_t size);
 
+// Whether bytes are one RLE bitmap the engine accepts that takes up the data (but for an even
+// padding byte): a sprite set's table also reads as a (meaningless) bitmap, leaving the rest.
+bool KIT_IsWholeRLE(const KITBYTES& data);
+// Whether bytes are a sprite set the engine's loaders accept (after the padding they append)
+// with at least one frame; lpnFrames gets the count.
+bool KIT_IsSpriteSet(const KITBYTES& data, size_t* lpnFrames);
+
 // The frames of a sprite set (the count the engine reports), each through KIT_DecodeRLE;
 // false when the engine would treat the set as missing, or when its frames together hold more
 // than KIT_MAX_PIXELS (entries may repeat one large frame many times).
