@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -174,17 +175,39 @@ TEST_F(HoltraData, MisuseIsNamedWithItsExitStatus)
 
 TEST_F(HoltraData, HelpAtEveryLevelAndVersion)
 {
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"help", "picture"}, {"picture", "--help"},
-                                               {"picture", "export", "-h"}, {"tables", "--help"},
-                                               {"tables-build", "--help"}, {"extract", "a", "b", "--help"}})
+    // Every command the list names, its group and the top level; older names too.
+    const TESTRUN top = Run({"--help"});
+    ASSERT_EQ(top.iStatus, 0);
+    std::vector<std::vector<std::string>> pages = {{"-h"}, {"help", "picture"}, {"tables-build", "--help"},
+                                                   {"extract", "a", "b", "--help"}};
+    const size_t list = top.strStdout.find("commands:\n");
+    ASSERT_NE(list, std::string::npos);
+    for (size_t at = list + 10; at < top.strStdout.size() && top.strStdout.compare(at, 2, "  ") == 0;)
+    {
+        const size_t eol = top.strStdout.find('\n', at);
+        // "  GROUP VERB [OPTIONS] ARGS  summary": the leading lower-case words name the command.
+        std::vector<std::string> words;
+        std::istringstream line(top.strStdout.substr(at, eol - at));
+        const bool fContinued = top.strStdout[at + 2] == ' '; // a long synopsis wraps the summary
+        for (std::string word; !fContinued && words.size() < 2 && line >> word && islower(static_cast<unsigned char>(word[0]));)
+            words.push_back(word);
+        if (!words.empty())
+        {
+            pages.push_back({words[0], "--help"});
+            if (words.size() == 2) pages.push_back({words[0], words[1], "-h"});
+        }
+        at = eol + 1;
+    }
+    EXPECT_GT(pages.size(), 30u);
+    for (const std::vector<std::string>& args : pages)
     {
         const TESTRUN r = Run(args);
-        EXPECT_EQ(r.iStatus, 0) << args[0];
-        EXPECT_NE(r.strStdout.find("usage: holtra-data"), std::string::npos) << args[0];
+        const std::string what = args[0] + (args.size() > 1 ? " " + args[1] : "");
+        EXPECT_EQ(r.iStatus, 0) << what;
+        EXPECT_NE(r.strStdout.find("usage: holtra-data"), std::string::npos) << what;
         // Help describes the tool, never its sources.
-        EXPECT_EQ(r.strStdout.find(".h)"), std::string::npos) << args[0];
-        EXPECT_EQ(r.strStdout.find(".cpp"), std::string::npos) << args[0];
+        for (const char* source : {".h)", ".h ", ".cpp", "tools/", "demo/"})
+            EXPECT_EQ(r.strStdout.find(source), std::string::npos) << what << ": " << source;
     }
     const TESTRUN v = Run({"--version"});
     EXPECT_EQ(v.iStatus, 0);
