@@ -18,7 +18,7 @@ void CHECKER::RefScript(const std::string& file, int chunk, const std::string& w
 void CHECKER::RefObject(const std::string& file, int chunk, const std::string& where, WORD w, const char* kind)
 {
     if (w >= MAX_OBJECTS)
-        Error(file, chunk, where + ": " + kind + " object " + CHECK_Num(w) + " is beyond the 600 objects");
+        Error(file, chunk, where + ": " + kind + " object " + CHECK_Num(w) + " is beyond the " + CHECK_Num(MAX_OBJECTS) + " objects");
 }
 
 void CHECKER::RefItem(const std::string& file, int chunk, const std::string& where, WORD w)
@@ -129,7 +129,7 @@ void CHECKER::RefScene(const std::string& file, int chunk, const std::string& wh
 {
     if (w == 0 || w > MAX_SCENES)
     {
-        Error(file, chunk, where + ": scene " + CHECK_Num(w) + " is outside 1 to 300");
+        Error(file, chunk, where + ": scene " + CHECK_Num(w) + " is outside 1 to " + CHECK_Num(MAX_SCENES));
         return;
     }
     if (m_fTablesLoaded && MapFails(m_pData->rgScene[w - 1].wMapNum))

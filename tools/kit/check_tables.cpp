@@ -45,7 +45,7 @@ void CHECK_TableSizes(const std::function<const KITBYTES*(const char*, int)>& ra
     if (events != nullptr && events->size() / sizeof(EVENTOBJECT) > static_cast<size_t>(MAX_EVENT_OBJECTS))
         out.push_back({"sss.mkf", 0,
                        CHECK_Num(events->size() / sizeof(EVENTOBJECT)) +
-                           " event objects do not fit a saved game (5500 at most)",
+                           " event objects do not fit a saved game (" + CHECK_Num(MAX_EVENT_OBJECTS) + " at most)",
                        true});
 }
 
@@ -104,7 +104,7 @@ void CHECKER::CheckTables()
                      CHECK_Num(frames));
         if (r.rgwSpriteNumInBattle[i] >= kBattleSprites)
             Error("data.mkf", 3,
-                  who + ": battle sprite " + CHECK_Num(r.rgwSpriteNumInBattle[i]) + " is not below 10");
+                  who + ": battle sprite " + CHECK_Num(r.rgwSpriteNumInBattle[i]) + " is not below " + CHECK_Num(kBattleSprites));
         else if (!NonEmpty("f.mkf", r.rgwSpriteNumInBattle[i]))
             Warn("f.mkf", r.rgwSpriteNumInBattle[i], who + ": battle sprite is missing (not drawn)");
         else if (const int frames = SpriteFrames("f.mkf", r.rgwSpriteNumInBattle[i]);
@@ -114,7 +114,7 @@ void CHECKER::CheckTables()
         if (r.rgwAvatar[i] != 0 && !NonEmpty("rgm.mkf", r.rgwAvatar[i]))
             Warn("data.mkf", 3, who + ": portrait " + CHECK_Num(r.rgwAvatar[i]) + " (rgm.mkf) is missing");
         if (r.rgwName[i] >= MAX_OBJECTS)
-            Error("data.mkf", 3, who + ": name " + CHECK_Num(r.rgwName[i]) + " is beyond the 600 objects");
+            Error("data.mkf", 3, who + ": name " + CHECK_Num(r.rgwName[i]) + " is beyond the " + CHECK_Num(MAX_OBJECTS) + " objects");
         else
         {
             if (r.rgwName[i] >= m_nWords)
@@ -136,7 +136,7 @@ void CHECKER::CheckTables()
             Warn("data.mkf", 3,
                  who + ": walk frames " + CHECK_Num(r.rgwWalkFrames[i]) + " (0, 3 or 4 expected)");
         if (r.rgwCoveredBy[i] >= MAX_PLAYER_ROLES)
-            Error("data.mkf", 3, who + ": covered by role " + CHECK_Num(r.rgwCoveredBy[i]) + ", not below 6");
+            Error("data.mkf", 3, who + ": covered by role " + CHECK_Num(r.rgwCoveredBy[i]) + ", not below " + CHECK_Num(MAX_PLAYER_ROLES));
         for (const PLAYERS* s : {&r.rgwDeathSound, &r.rgwAttackSound, &r.rgwWeaponSound, &r.rgwCriticalSound,
                                  &r.rgwMagicSound, &r.rgwCoverSound, &r.rgwDyingSound})
             RefSound("data.mkf", 3, who, (*s)[i]);
@@ -174,7 +174,7 @@ void CHECKER::CheckTables()
         }
 
     if (g.rgLevelUpExp[MAX_LEVELS - 1] == 0)
-        Error("data.mkf", 14, "experience for level 99 is 0 (the level-up loop never ends)");
+        Error("data.mkf", 14, "experience for level " + CHECK_Num(MAX_LEVELS - 1) + " is 0 (the level-up loop never ends)");
 
     // Scenes own contiguous ranges of event objects, ended by the next record.
     int last = 0;
@@ -201,7 +201,7 @@ void CHECKER::CheckTables()
         if (s >= last) continue;
         // A gap between used scenes matters only if something enters it (checked there).
         if (s > 0 && sc.wMapNum == 0 && sc.wScriptOnEnter == 0 && sc.wScriptOnTeleport == 0) continue;
-        if (s + 1 == MAX_SCENES) Warn("sss.mkf", 1, "scene 300 has no record to end its event objects");
+        if (s + 1 == MAX_SCENES) Warn("sss.mkf", 1, "scene " + CHECK_Num(MAX_SCENES) + " has no record to end its event objects");
         if (MapFails(sc.wMapNum))
             Error("sss.mkf", 1, who + ": map " + CHECK_Num(sc.wMapNum) + " cannot be loaded");
         RefScript("sss.mkf", 1, who + " enter script", sc.wScriptOnEnter, kModeTrigger);
