@@ -87,7 +87,8 @@ TEST_F(HoltraData, HelpListsTheCommands)
 {
     const TESTRUN r = Run({"--help"});
     EXPECT_EQ(r.iStatus, 0);
-    for (const char* cmd : {"archive list ARCHIVE", "archive export [OPTIONS] ARCHIVE DIR", "archive import DIR ARCHIVE"})
+    for (const char* cmd :
+         {"archive list ARCHIVE", "archive export [OPTIONS] ARCHIVE DIR", "archive import DIR ARCHIVE"})
         EXPECT_NE(r.strStdout.find(cmd), std::string::npos) << cmd;
     EXPECT_EQ(Run({"pack", "--help"}).iStatus, 0);
     EXPECT_NE(Run({"frobnicate"}).iStatus, 0);
@@ -109,7 +110,8 @@ TEST_F(HoltraData, MisuseIsNamedWithItsExitStatus)
     dot.pixels = {1, 2, 3, 4};
     const KITBYTES frame = KIT_EncodeRLE(dot);
     std::string error;
-    ASSERT_TRUE(KIT_WriteFile(dir + "/pics.mkf", KIT_BuildMKF({KIT_BuildSpriteSet({frame, frame}), frame}), &error));
+    ASSERT_TRUE(
+        KIT_WriteFile(dir + "/pics.mkf", KIT_BuildMKF({KIT_BuildSpriteSet({frame, frame}), frame}), &error));
     ASSERT_TRUE(KIT_WriteFile(dir + "/pal.mkf", KIT_BuildMKF({KITBYTES(700), KITBYTES(768)}), &error));
     fs::create_directory(dir + "/frames");
     TEST_WriteFile(dir + "/frames/0.png", "old frame");
@@ -140,21 +142,30 @@ TEST_F(HoltraData, MisuseIsNamedWithItsExitStatus)
         {{"picture", "export", "missing.mkf:3", "x.png"}, 1, "missing.mkf: no such file"},
         {{"wave", "info", "pics.mkf"}, 1, "no chunk is a WAVE file"},
         {{"rix", "list", "pics.mkf"}, 1, "no chunk is a RIX song"},
-        {{"picture", "export", "--kind", "rle", "--palette", "pal.mkf:1", "pics.mkf:0", "x.png"}, 1,
+        {{"picture", "export", "--kind", "rle", "--palette", "pal.mkf:1", "pics.mkf:0", "x.png"},
+         1,
          "pics.mkf:0: a sprite set of 2 frames, not one RLE bitmap"},
-        {{"picture", "export", "--kind", "rle", "--palette", "pal.mkf", "pics.mkf:1", "x.png"}, 1,
+        {{"picture", "export", "--kind", "rle", "--palette", "pal.mkf", "pics.mkf:1", "x.png"},
+         1,
          "palette chunk holds 768 or 1536 bytes, not 700"},
-        {{"palette", "render", "pics.mkf:1", "pics.mkf:0", "x.png"}, 1, "palette chunk holds 768 or 1536 bytes"},
-        {{"palette", "render", "pics.mkf:0", "pal.mkf:1", "x.png"}, 1, "a sprite set of 2 frames, not one picture"},
-        {{"picture", "export", "--kind", "sprite", "--palette", "pal.mkf:1", "pics.mkf:0", "x.png"}, 2,
+        {{"palette", "render", "pics.mkf:1", "pics.mkf:0", "x.png"},
+         1,
+         "palette chunk holds 768 or 1536 bytes"},
+        {{"palette", "render", "pics.mkf:0", "pal.mkf:1", "x.png"},
+         1,
+         "a sprite set of 2 frames, not one picture"},
+        {{"picture", "export", "--kind", "sprite", "--palette", "pal.mkf:1", "pics.mkf:0", "x.png"},
+         2,
          "x.png: a sprite set is written as a folder of frames"},
-        {{"picture", "export", "--kind", "sprite", "--palette", "pal.mkf:1", "pics.mkf:0", "frames"}, 1,
+        {{"picture", "export", "--kind", "sprite", "--palette", "pal.mkf:1", "pics.mkf:0", "frames"},
+         1,
          "frames: holds frames already (0.png, ...); --force"},
     };
     for (const MISUSE& c : cases)
     {
         const TESTRUN r = Run(c.args);
-        const std::string what = c.args.empty() ? "(nothing)" : c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : "");
+        const std::string what =
+            c.args.empty() ? "(nothing)" : c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : "");
         EXPECT_EQ(r.iStatus, c.iStatus) << what << "\n" << r.strStderr;
         EXPECT_NE(r.strStderr.find(c.message), std::string::npos) << what << "\n" << r.strStderr;
     }
@@ -178,8 +189,8 @@ TEST_F(HoltraData, HelpAtEveryLevelAndVersion)
     // Every command the list names, its group and the top level; older names too.
     const TESTRUN top = Run({"--help"});
     ASSERT_EQ(top.iStatus, 0);
-    std::vector<std::vector<std::string>> pages = {{"-h"}, {"help", "picture"}, {"tables-build", "--help"},
-                                                   {"extract", "a", "b", "--help"}};
+    std::vector<std::vector<std::string>> pages = {
+        {"-h"}, {"help", "picture"}, {"tables-build", "--help"}, {"extract", "a", "b", "--help"}};
     const size_t list = top.strStdout.find("commands:\n");
     ASSERT_NE(list, std::string::npos);
     for (size_t at = list + 10; at < top.strStdout.size() && top.strStdout.compare(at, 2, "  ") == 0;)
@@ -189,7 +200,8 @@ TEST_F(HoltraData, HelpAtEveryLevelAndVersion)
         std::vector<std::string> words;
         std::istringstream line(top.strStdout.substr(at, eol - at));
         const bool fContinued = top.strStdout[at + 2] == ' '; // a long synopsis wraps the summary
-        for (std::string word; !fContinued && words.size() < 2 && line >> word && islower(static_cast<unsigned char>(word[0]));)
+        for (std::string word;
+             !fContinued && words.size() < 2 && line >> word && islower(static_cast<unsigned char>(word[0]));)
             words.push_back(word);
         if (!words.empty())
         {
@@ -220,14 +232,16 @@ TEST_F(HoltraData, LostStandardOutputFails)
     fs::create_directory(dir + "/in");
     TEST_WriteFile(dir + "/in/0.bin", "chunk");
     ASSERT_EQ(Run({"pack", "in", "a.mkf"}).iStatus, 0);
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"list", "a.mkf"}, {"--help"}, {"yj2", "encode", "a.mkf", "-"}})
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"list", "a.mkf"}, {"--help"}, {"yj2", "encode", "a.mkf", "-"}})
     {
-        std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > /dev/full", TEST_Program("holtra-data")};
+        std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > /dev/full",
+                                         TEST_Program("holtra-data")};
         argv.insert(argv.end(), args.begin(), args.end());
         const TESTRUN r = TEST_Run(argv, dir);
         EXPECT_EQ(r.iStatus, 1) << args[0];
-        EXPECT_NE(r.strStderr.find("standard output: write error"), std::string::npos) << args[0] << r.strStderr;
+        EXPECT_NE(r.strStderr.find("standard output: write error"), std::string::npos)
+            << args[0] << r.strStderr;
     }
 }
 
@@ -247,11 +261,15 @@ TEST_F(HoltraData, BuildersRefuseWhatTheEngineCannotRead)
         const char* written;
     };
     for (const BUILD& b : std::vector<BUILD>{
-             {{"tables", "import", "scenes.json", "out"}, "sss.mkf:1: SCENE table of 4800 bytes is larger than the 2400",
+             {{"tables", "import", "scenes.json", "out"},
+              "sss.mkf:1: SCENE table of 4800 bytes is larger than the 2400",
               "out/sss.mkf"},
-             {{"words", "import", "words.txt", "out"}, "word.dat: holds 70001 words; word numbers end at 65535",
+             {{"words", "import", "words.txt", "out"},
+              "word.dat: holds 70001 words; word numbers end at 65535",
               "out/word.dat"},
-             {{"messages", "import", "messages.txt", "out"}, "m.msg:0: message holds a zero byte", "out/m.msg"},
+             {{"messages", "import", "messages.txt", "out"},
+              "m.msg:0: message holds a zero byte",
+              "out/m.msg"},
          })
     {
         const TESTRUN r = Run(b.args);
@@ -270,9 +288,9 @@ TEST_F(HoltraData, DashIsStandardInputAndOutput)
     TEST_WriteFile(dir + "/in/1.bin", "second chunk");
     ASSERT_EQ(Run({"pack", "in", "a.mkf"}).iStatus, 0);
     const std::string tool = TEST_Program("holtra-data");
-    const TESTRUN r = TEST_Run({"/bin/sh", "-c",
-                                "\"$0\" yj2 encode a.mkf - | \"$0\" yj2 decode - - | \"$0\" archive list -", tool},
-                               dir);
+    const TESTRUN r = TEST_Run(
+        {"/bin/sh", "-c", "\"$0\" yj2 encode a.mkf - | \"$0\" yj2 decode - - | \"$0\" archive list -", tool},
+        dir);
     EXPECT_EQ(r.iStatus, 0) << r.strStderr;
     EXPECT_EQ(r.strStdout, "2 chunks\n     0  5\n     1  12\n");
 }

@@ -236,6 +236,7 @@ TEST_F(PICTUREDIR, YJ2CommandRoundTripAndErrors)
               "holtra-data: huge.yj2: YJ_2 header length too large\n");
     const TESTRUN squash = yj2({"squash", "in.bin", "x"});
     EXPECT_EQ(squash.iStatus, 2);
-    EXPECT_EQ(squash.strStderr, "holtra-data: yj2: unknown verb 'squash'\nusage: holtra-data yj2 decode IN OUT\n"
-                                "   or: holtra-data yj2 encode IN OUT\n");
+    EXPECT_EQ(squash.strStderr,
+              "holtra-data: yj2: unknown verb 'squash'\nusage: holtra-data yj2 decode IN OUT\n"
+              "   or: holtra-data yj2 encode IN OUT\n");
 }

@@ -46,7 +46,8 @@ int CMD_Extract(const KITCALL& call)
     std::map<unsigned long, std::string> stale;
     if (!KIT_NumberedFiles(dir, ".bin", &stale, &error)) return CMD_Fail(error);
     if (!stale.empty() && !call.Force())
-        return CMD_Fail(dir + ": holds chunk files already (" + fs::path(stale.begin()->second).filename().string() +
+        return CMD_Fail(dir + ": holds chunk files already (" +
+                        fs::path(stale.begin()->second).filename().string() +
                         ", ...); --force removes them first");
     std::error_code ec;
     for (const auto& [n, file] : stale)

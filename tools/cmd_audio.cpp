@@ -27,8 +27,7 @@ template <typename VALID> bool CMD_AnyValid(const std::vector<KITBYTES>& chunks,
 }
 
 // One song file or every chunk of an archive; a single song is returned as chunk 0.
-bool CMD_LoadSongs(const std::string& path, std::vector<KITBYTES>* songs, bool* single,
-                          std::string* error)
+bool CMD_LoadSongs(const std::string& path, std::vector<KITBYTES>* songs, bool* single, std::string* error)
 {
     KITBYTES bytes;
     if (!KIT_ReadFile(path, &bytes, error)) return false;
@@ -90,11 +89,13 @@ int CMD_RixList(const KITCALL& call)
     bool single;
     std::string error;
     if (!CMD_LoadSongs(path, &songs, &single, &error)) return CMD_Fail(error);
-    if (!CMD_AnyValid(songs, [](const KITBYTES& b) {
-            KITRIXINFO info;
-            std::string ignored;
-            return KIT_ReadRix(b.data(), b.size(), &info, &ignored);
-        }))
+    if (!CMD_AnyValid(songs,
+                      [](const KITBYTES& b)
+                      {
+                          KITRIXINFO info;
+                          std::string ignored;
+                          return KIT_ReadRix(b.data(), b.size(), &info, &ignored);
+                      }))
         return CMD_Fail(path + ": no chunk is a RIX song (not an archive of songs)");
     printf("%s\n  song    bytes  instruments  channels  notes  seconds\n",
            single ? "1 song" : (std::to_string(songs.size()) + " chunks").c_str());
@@ -236,7 +237,8 @@ int CMD_RixBuild(const KITCALL& call)
     KITSONG song;
     KITBYTES rix;
     std::string error;
-    if (!CMD_ParseSongFile(call.args[0].c_str(), call.Given(2) ? call.args[2].c_str() : nullptr, &song, &error))
+    if (!CMD_ParseSongFile(call.args[0].c_str(), call.Given(2) ? call.args[2].c_str() : nullptr, &song,
+                           &error))
         return CMD_Fail(error);
     if (!KIT_BuildRix(song, &rix, &error)) return CMD_Fail(call.args[0] + ": " + error);
     if (!KIT_WriteFile(call.args[1], rix, &error)) return CMD_Fail(error);
@@ -249,10 +251,11 @@ int CMD_MidiInfo(const KITCALL& call)
     KITBYTES bytes;
     KITMIDIINFO info;
     if (!KIT_ReadFile(call.args[0], &bytes, &error)) return CMD_Fail(error);
-    if (!KIT_ReadMidi(bytes.data(), bytes.size(), &info, &error)) return CMD_Fail(call.args[0] + ": " + error);
+    if (!KIT_ReadMidi(bytes.data(), bytes.size(), &info, &error))
+        return CMD_Fail(call.args[0] + ": " + error);
     const double tick = info.dwTempo / 1e6 / info.nDivision;
-    printf("format %d, %zu tracks, %d ticks per beat, %.1f beats per minute\n", info.iFormat, info.tracks.size(),
-           info.nDivision, 60e6 / info.dwTempo);
+    printf("format %d, %zu tracks, %d ticks per beat, %.1f beats per minute\n", info.iFormat,
+           info.tracks.size(), info.nDivision, 60e6 / info.dwTempo);
     printf("track  events  notes  seconds  name\n");
     for (size_t i = 0; i < info.tracks.size(); i++)
         printf("%5zu  %6zu  %5zu  %7.1f  %s\n", i, info.tracks[i].nEvents, info.tracks[i].nNoteOns,
@@ -265,7 +268,8 @@ int CMD_MidiBuild(const KITCALL& call)
     std::string error;
     KITSONG song;
     KITBYTES midi;
-    if (!CMD_ParseSongFile(call.args[0].c_str(), call.Given(2) ? call.args[2].c_str() : nullptr, &song, &error))
+    if (!CMD_ParseSongFile(call.args[0].c_str(), call.Given(2) ? call.args[2].c_str() : nullptr, &song,
+                           &error))
         return CMD_Fail(error);
     if (!KIT_BuildMidi(song, 1, &midi, &error)) return CMD_Fail(call.args[0] + ": " + error);
     if (!KIT_WriteFile(call.args[1], midi, &error)) return CMD_Fail(error);
@@ -345,8 +349,9 @@ int CMD_WaveSynth(const KITCALL& call)
 const KITCOMMAND kRix = {
     .name = "rix",
     .summary = "list, convert, write and play RIX songs (\"mus.mkf\")",
-    .help = "  FILE is an MKF archive of songs or a single song (it starts with AA 55); SONG is a chunk number.\n"
-            "  A song source (.song) is a text notation of notes and instruments ('rix import --help').\n",
+    .help =
+        "  FILE is an MKF archive of songs or a single song (it starts with AA 55); SONG is a chunk number.\n"
+        "  A song source (.song) is a text notation of notes and instruments ('rix import --help').\n",
 };
 const KITCOMMAND kRixList = {
     .name = "rix list",

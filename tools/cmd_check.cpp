@@ -24,7 +24,8 @@ const KITCOMMAND kCheck = {
     .args = {{"DIR", kArgInDir}},
     .summary = "validate the data set in DIR the way the engine reads it",
     .help =
-        "  Prints one line per finding, \"FILE:CHUNK: PROBLEM\" (\"FILE: PROBLEM\" for a whole file; CHUNK is\n"
+        "  Prints one line per finding, \"FILE:CHUNK: PROBLEM\" (\"FILE: PROBLEM\" for a whole file; CHUNK "
+        "is\n"
         "  the chunk, word or message number; records are named by the numbers scripts use, so event\n"
         "  objects and scenes count from 1), then \"DIR: N errors, M warnings\" on standard error.\n"
         "  Errors: things the engine stops on, crashes or hangs on, draws as garbage or silently loses:\n"
@@ -50,7 +51,7 @@ bool CMD_PassesCheck(const std::vector<KITFINDING>& findings, const std::string&
         errors += f.fError ? 1 : 0;
     }
     if (errors > 0)
-        fprintf(stderr, "holtra-data: %s: not written (%d error%s)\n", target.c_str(),
-                errors, errors == 1 ? "" : "s");
+        fprintf(stderr, "holtra-data: %s: not written (%d error%s)\n", target.c_str(), errors,
+                errors == 1 ? "" : "s");
     return errors == 0;
 }

@@ -36,7 +36,8 @@ int CMD_PaletteExport(const KITCALL& call)
         if (!KIT_WriteFile(out, KITBYTES(json.begin(), json.end()), &error)) return CMD_Fail(error);
         return 0;
     }
-    if (!CMD_EndsWith(out, ".png")) return CMD_Usage(call, out + ": give a .json or .png file (or - for JSON)");
+    if (!CMD_EndsWith(out, ".png"))
+        return CMD_Usage(call, out + ": give a .json or .png file (or - for JSON)");
     SDL_Color colors[256];
     if (!KIT_LoadPaletteColors(args[0], night, colors, &error)) return CMD_Fail(error);
     if (!KIT_WritePNG(out, KIT_PaletteSwatch(colors), &error)) return CMD_Fail(error);
@@ -62,12 +63,12 @@ int CMD_PaletteImport(const KITCALL& call)
         return KIT_WriteFile(out, chunk, &error) ? 0 : CMD_Fail(error);
     if (n > kMaxChunkNumber)
         return CMD_Usage(call, out + ": chunk numbers go up to " + std::to_string(kMaxChunkNumber));
-return KIT_ReplaceChunk(archive, n, chunk, &error) ? 0 : CMD_Fail(error);
+    return KIT_ReplaceChunk(archive, n, chunk, &error) ? 0 : CMD_Fail(error);
 }
 
 // The picture as an indexed PNG with the given colours.
 bool CMD_RenderPicture(const std::string& source, const SDL_Color colors[256], KITPNG* png,
-                              std::string* error)
+                       std::string* error)
 {
     if (CMD_EndsWith(source, ".png"))
     {
@@ -110,8 +111,8 @@ bool CMD_RenderPicture(const std::string& source, const SDL_Color colors[256], K
                      " frames, not one picture ('picture export' writes its frames)";
             return false;
         }
-        if (!KIT_IsWholeRLE(bytes) || !KIT_DecodeRLE(bytes.data(), bytes.size(), &image) || image.iWidth == 0 ||
-            image.iHeight == 0)
+        if (!KIT_IsWholeRLE(bytes) || !KIT_DecodeRLE(bytes.data(), bytes.size(), &image) ||
+            image.iWidth == 0 || image.iHeight == 0)
         {
             *error = source + ": neither an FBP picture nor an RLE bitmap with pixels";
             return false;
@@ -138,13 +139,15 @@ int CMD_PaletteRender(const KITCALL& call)
     return 0;
 }
 
-const KITOPTION kNight = {"--night", nullptr, "take the night set (a palette without one gives its day colours)"};
+const KITOPTION kNight = {"--night", nullptr,
+                          "take the night set (a palette without one gives its day colours)"};
 
 const KITCOMMAND kGroup = {
     .name = "palette",
     .summary = "palettes to and from JSON lists and PNG swatches, and pictures rendered with a palette",
-    .help = "  PALETTE, DAY and NIGHT are ARCHIVE:N (e.g. pat.mkf:3), a .json list, a .png swatch or a chunk\n"
-            "  file of 768 or 1536 bytes.\n",
+    .help =
+        "  PALETTE, DAY and NIGHT are ARCHIVE:N (e.g. pat.mkf:3), a .json list, a .png swatch or a chunk\n"
+        "  file of 768 or 1536 bytes.\n",
 };
 const KITCOMMAND kExport = {
     .name = "palette export",
@@ -157,8 +160,9 @@ const KITCOMMAND kExport = {
 const KITCOMMAND kImport = {
     .name = "palette import",
     .args = {{"DAY", kArgInSource}, {"NIGHT", kArgInSource, true}, {"OUT|ARCHIVE:N", kArgOutSource}},
-    .summary = "write the palette chunk of DAY (with its night set, or the day colours of NIGHT) to a file or "
-               "archive chunk",
+    .summary =
+        "write the palette chunk of DAY (with its night set, or the day colours of NIGHT) to a file or "
+        "archive chunk",
     .help = "  ARCHIVE:N replaces chunk N of the archive (created when missing) and keeps the others.\n",
     .run = CMD_PaletteImport,
 };

@@ -204,7 +204,8 @@ int KIT_PictureExport(KITPICTUREOPTIONS& o)
     std::map<unsigned long, std::string> stale;
     if (!KIT_NumberedFiles(out, ".png", &stale, &error)) return CMD_Fail(error);
     if (!stale.empty() && !o.call->Force())
-        return CMD_Fail(out + ": holds frames already (" + fs::path(stale.begin()->second).filename().string() +
+        return CMD_Fail(out + ": holds frames already (" +
+                        fs::path(stale.begin()->second).filename().string() +
                         ", ...); --force removes them first");
     std::error_code ec;
     for (const auto& [n, f] : stale)
@@ -270,7 +271,8 @@ int KIT_PictureImport(KITPICTUREOPTIONS& o)
         for (const KITIMAGE& image : images) frames.push_back(KIT_EncodeRLE(image));
         data = KIT_BuildSpriteSet(frames);
         if (data.empty())
-            return CMD_Fail(in + ": the sprite set would exceed " + std::to_string(KIT_SPRITE_SET_MAX) + " bytes");
+            return CMD_Fail(in + ": the sprite set would exceed " + std::to_string(KIT_SPRITE_SET_MAX) +
+                            " bytes");
     }
     else
     {
@@ -303,7 +305,8 @@ int CMD_PictureRun(const KITCALL& call)
 const std::vector<KITOPTION> kOptions = {
     {"--kind", "rle|sprite|fbp",
      "what the chunk holds (default from the archive: fbp.mkf fbp; ball.mkf, rgm.mkf rle; mgo.mkf,\n"
-     "                         f.mkf, fire.mkf, abc.mkf, gop.mkf sprite; a folder to import is a sprite set)"},
+     "                         f.mkf, fire.mkf, abc.mkf, gop.mkf sprite; a folder to import is a sprite "
+     "set)"},
     {"--yj2", nullptr, "the chunk body is YJ_2-compressed (default: as its archive is)"},
     {"--raw", nullptr, "the chunk body is not compressed"},
     {"--palette", "PAT.MKF[:N]",

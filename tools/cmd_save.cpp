@@ -22,11 +22,14 @@ const KITRECORDMAP g_TrailMap = KIT_MAP(g_rgTrailFields, TRAIL);
 const KITFIELD g_rgExperienceFields[] = {KIT_F(EXPERIENCE, wExp), KIT_F(EXPERIENCE, wReserved),
                                          KIT_F(EXPERIENCE, wLevel), KIT_F(EXPERIENCE, wCount)};
 const KITRECORDMAP g_ExperienceMap = KIT_MAP(g_rgExperienceFields, EXPERIENCE);
-const KITFIELD g_rgAllExperienceFields[] = {
-    KIT_FS(ALLEXPERIENCE, rgPrimaryExp, g_ExperienceMap),    KIT_FS(ALLEXPERIENCE, rgHealthExp, g_ExperienceMap),
-    KIT_FS(ALLEXPERIENCE, rgMagicExp, g_ExperienceMap),      KIT_FS(ALLEXPERIENCE, rgAttackExp, g_ExperienceMap),
-    KIT_FS(ALLEXPERIENCE, rgMagicPowerExp, g_ExperienceMap), KIT_FS(ALLEXPERIENCE, rgDefenseExp, g_ExperienceMap),
-    KIT_FS(ALLEXPERIENCE, rgDexterityExp, g_ExperienceMap),  KIT_FS(ALLEXPERIENCE, rgFleeExp, g_ExperienceMap)};
+const KITFIELD g_rgAllExperienceFields[] = {KIT_FS(ALLEXPERIENCE, rgPrimaryExp, g_ExperienceMap),
+                                            KIT_FS(ALLEXPERIENCE, rgHealthExp, g_ExperienceMap),
+                                            KIT_FS(ALLEXPERIENCE, rgMagicExp, g_ExperienceMap),
+                                            KIT_FS(ALLEXPERIENCE, rgAttackExp, g_ExperienceMap),
+                                            KIT_FS(ALLEXPERIENCE, rgMagicPowerExp, g_ExperienceMap),
+                                            KIT_FS(ALLEXPERIENCE, rgDefenseExp, g_ExperienceMap),
+                                            KIT_FS(ALLEXPERIENCE, rgDexterityExp, g_ExperienceMap),
+                                            KIT_FS(ALLEXPERIENCE, rgFleeExp, g_ExperienceMap)};
 const KITRECORDMAP g_AllExperienceMap = KIT_MAP(g_rgAllExperienceFields, ALLEXPERIENCE);
 const KITFIELD g_rgPoisonFields[] = {KIT_F(POISONSTATUS, wPoisonID), KIT_F(POISONSTATUS, wPoisonScript)};
 const KITRECORDMAP g_PoisonMap = KIT_MAP(g_rgPoisonFields, POISONSTATUS);
@@ -70,14 +73,16 @@ const KITRECORDMAP g_SaveMap = KIT_MAP(g_rgSaveFields, SAVEDGAME);
 int CMD_SaveDump(const KITCALL& call)
 {
     const char* path = call.args[0].c_str();
-    if (call.args[0] == "-") return CMD_Usage(call, "FILE.rpg: give a slot file (standard input is not read)");
+    if (call.args[0] == "-")
+        return CMD_Usage(call, "FILE.rpg: give a slot file (standard input is not read)");
     std::unique_ptr<SAVEDGAME> s(new SAVEDGAME{});
     const INT r = QEL_ReadSavedGame(path, s.get());
     if (r == -1) return CMD_Fail(std::string(path) + ": cannot open");
     if (r != 0) return CMD_Fail(std::string(path) + ": not a saved game (a slot file has 190064 bytes)");
     if (LPCSTR why = QEL_CheckSavedGame(s.get()))
         fprintf(stderr, "holtra-data: %s: warning: the engine refuses this slot: %s\n", path, why);
-    const std::string text = KIT_FormatJson(KIT_RecordMapToJson(g_SaveMap, reinterpret_cast<LPCBYTE>(s.get())));
+    const std::string text =
+        KIT_FormatJson(KIT_RecordMapToJson(g_SaveMap, reinterpret_cast<LPCBYTE>(s.get())));
     std::string error;
     if (!KIT_WriteFile(call.Given(1) ? call.args[1] : "-", KITBYTES(text.begin(), text.end()), &error))
         return CMD_Fail(error);

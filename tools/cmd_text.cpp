@@ -95,7 +95,8 @@ int CMD_MessagesBuild(const KITCALL& call)
     // The offsets go into chunk 3 of the set's "sss.mkf", an edit in place: its other chunks are kept.
     const std::string msgPath = CMD_Path(call.args[1], "m.msg"), sssPath = CMD_Path(call.args[1], "sss.mkf");
     std::vector<KITBYTES> chunks;
-    if (KIT_FileKind(sssPath) != kFileMissing && !KIT_ReadMKF(sssPath, &chunks, &error)) return CMD_Fail(error);
+    if (KIT_FileKind(sssPath) != kFileMissing && !KIT_ReadMKF(sssPath, &chunks, &error))
+        return CMD_Fail(error);
     if (chunks.size() < 5) chunks.resize(5);
     chunks[3] = offsets;
     if (!CMD_CanWrite(call, msgPath, &error)) return CMD_Fail(error);

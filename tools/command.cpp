@@ -24,7 +24,8 @@ bool CMD_IsOutput(KITARGKIND kind)
 
 bool CMD_IsStream(KITARGKIND kind)
 {
-    return kind == kArgIn || kind == kArgInSource || kind == kArgOut || kind == kArgOutSource || kind == kArgPreview;
+    return kind == kArgIn || kind == kArgInSource || kind == kArgOut || kind == kArgOutSource ||
+           kind == kArgPreview;
 }
 
 bool CMD_HasOutput(const KITCOMMAND& c)
@@ -42,39 +43,40 @@ std::string CMD_ArgProblem(bool fForce, KITARGKIND kind, const std::string& valu
     if (value == "-" && CMD_IsStream(kind)) return "";
     std::string path = value;
     DWORD chunk = 0;
-    const bool fChunk = (kind == kArgInSource || kind == kArgOutSource) && KIT_SplitChunkSource(value, &path, &chunk);
+    const bool fChunk =
+        (kind == kArgInSource || kind == kArgOutSource) && KIT_SplitChunkSource(value, &path, &chunk);
     const KITFILEKIND k = KIT_FileKind(path);
     switch (kind)
     {
-    case kArgText:
-        return "";
-    case kArgIn:
-    case kArgInSource:
-        if (k == kFileMissing) return path + ": no such file";
-        if (k == kFileDir) return path + ": a folder, not a file";
-        return "";
-    case kArgInDir:
-        if (k == kFileMissing) return path + ": no such folder";
-        if (k != kFileDir) return path + ": not a folder";
-        return "";
-    case kArgInAny:
-        if (k == kFileMissing) return path + ": no such file or folder";
-        return "";
-    case kArgOut:
-    case kArgOutSource:
-        if (k == kFileDir) return path + ": a folder, not a file";
-        if (fChunk && k == kFileRegular) return "";
-        if (k == kFileOther && !fChunk) return "";
-        if (k == kFileRegular && !fForce) return path + ": exists (--force replaces it)";
-        return "";
-    case kArgOutDir:
-        if (k != kFileMissing && k != kFileDir) return path + ": not a folder";
-        return "";
-    case kArgPreview:
-        if (k == kFileDir) return path + ": a folder, not a file";
-        return "";
-    case kArgOutAny:
-        return "";
+        case kArgText:
+            return "";
+        case kArgIn:
+        case kArgInSource:
+            if (k == kFileMissing) return path + ": no such file";
+            if (k == kFileDir) return path + ": a folder, not a file";
+            return "";
+        case kArgInDir:
+            if (k == kFileMissing) return path + ": no such folder";
+            if (k != kFileDir) return path + ": not a folder";
+            return "";
+        case kArgInAny:
+            if (k == kFileMissing) return path + ": no such file or folder";
+            return "";
+        case kArgOut:
+        case kArgOutSource:
+            if (k == kFileDir) return path + ": a folder, not a file";
+            if (fChunk && k == kFileRegular) return "";
+            if (k == kFileOther && !fChunk) return "";
+            if (k == kFileRegular && !fForce) return path + ": exists (--force replaces it)";
+            return "";
+        case kArgOutDir:
+            if (k != kFileMissing && k != kFileDir) return path + ": not a folder";
+            return "";
+        case kArgPreview:
+            if (k == kFileDir) return path + ": a folder, not a file";
+            return "";
+        case kArgOutAny:
+            return "";
     }
     return "";
 }
@@ -93,8 +95,8 @@ int CMD_CheckArgs(const KITCALL& call)
                 !CMD_ArgProblem(call.Force(), specs[j].kind, call.args[j]).empty() &&
                 CMD_ArgProblem(true, specs[i].kind, call.args[j]).empty() &&
                 CMD_ArgProblem(true, specs[j].kind, call.args[i]).empty())
-                return CMD_Usage(call, problem + "; " + specs[i].name + " and " + specs[j].name +
-                                           " seem swapped");
+                return CMD_Usage(call,
+                                 problem + "; " + specs[i].name + " and " + specs[j].name + " seem swapped");
         return CMD_Fail(problem);
     }
     return kExitOK;
@@ -111,7 +113,8 @@ bool CMD_IsChoice(const std::string& list, const std::string& value)
     for (;;)
     {
         const size_t bar = list.find('|', start);
-        if (list.compare(start, bar == std::string::npos ? std::string::npos : bar - start, value) == 0) return true;
+        if (list.compare(start, bar == std::string::npos ? std::string::npos : bar - start, value) == 0)
+            return true;
         if (bar == std::string::npos) return false;
         start = bar + 1;
     }
@@ -127,9 +130,8 @@ bool CMD_IsGroup(const KITCOMMAND& c)
 std::vector<KITOPTION> CMD_Options(const KITCOMMAND& c)
 {
     std::vector<KITOPTION> all = c.options;
-    const bool fForce = std::any_of(all.begin(), all.end(), [](const KITOPTION& o) {
-        return strcmp(o.name, "--force") == 0;
-    });
+    const bool fForce = std::any_of(all.begin(), all.end(),
+                                    [](const KITOPTION& o) { return strcmp(o.name, "--force") == 0; });
     if (CMD_HasOutput(c) && !fForce) all.push_back(kForceOption);
     all.push_back(kHelpOption);
     return all;
@@ -165,7 +167,8 @@ std::string CMD_ArgText(const KITCOMMAND& c)
 {
     std::string s;
     if (!c.options.empty()) s += " [OPTIONS]";
-    for (const KITARG& a : c.args) s += std::string(" ") + (a.fOptional ? "[" : "") + a.name + (a.fOptional ? "]" : "");
+    for (const KITARG& a : c.args)
+        s += std::string(" ") + (a.fOptional ? "[" : "") + a.name + (a.fOptional ? "]" : "");
     return s;
 }
 
@@ -198,7 +201,8 @@ int CMD_Parse(const KITCOMMAND& c, int argc, char** argv, KITCALL* call)
             value = a.substr(eq + 1);
             a.resize(eq);
         }
-        const auto o = std::find_if(options.begin(), options.end(), [&](const KITOPTION& k) { return a == k.name; });
+        const auto o =
+            std::find_if(options.begin(), options.end(), [&](const KITOPTION& k) { return a == k.name; });
         if (o == options.end()) return CMD_Usage(*call, "unknown option " + a);
         if (o->value == nullptr && fInline) return CMD_Usage(*call, a + " takes no value");
         if (o->value != nullptr && !fInline)
@@ -217,7 +221,8 @@ int CMD_Parse(const KITCOMMAND& c, int argc, char** argv, KITCALL* call)
         // The optional ones are all left out, so the required ones fill up in order.
         size_t n = 0;
         for (const KITARG& s : c.args)
-            if (!s.fOptional && n++ == given.size()) return CMD_Usage(*call, std::string(s.name) + " missing");
+            if (!s.fOptional && n++ == given.size())
+                return CMD_Usage(*call, std::string(s.name) + " missing");
     }
     if (given.size() > c.args.size()) return CMD_Usage(*call, "too many arguments");
     size_t optional = given.size() - required, next = 0;
@@ -250,7 +255,8 @@ bool CMD_Register(const KITCOMMAND& command)
 {
     std::vector<const KITCOMMAND*>& all = CMD_Registry();
     all.insert(std::upper_bound(all.begin(), all.end(), &command,
-                                [](const KITCOMMAND* a, const KITCOMMAND* b) { return strcmp(a->name, b->name) < 0; }),
+                                [](const KITCOMMAND* a, const KITCOMMAND* b)
+                                { return strcmp(a->name, b->name) < 0; }),
                &command);
     return true;
 }

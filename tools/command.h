@@ -49,8 +49,8 @@ struct KITARG
 
 struct KITOPTION
 {
-    const char* name;          // "--night"
-    const char* value;         // nullptr for a flag, else what the value is ("N", "rle|sprite|fbp")
+    const char* name;  // "--night"
+    const char* value; // nullptr for a flag, else what the value is ("N", "rle|sprite|fbp")
     const char* help;
 };
 
@@ -58,7 +58,7 @@ struct KITCALL;
 
 struct KITCOMMAND
 {
-    const char* name;                    // "archive list"; a group ("archive") has no handler
+    const char* name; // "archive list"; a group ("archive") has no handler
     std::vector<KITARG> args = {};
     std::vector<KITOPTION> options = {}; // --help, and --force where there is an output, are implied
     const char* summary = "";            // one line, lower case, no full stop
@@ -71,8 +71,8 @@ struct KITCOMMAND
 struct KITCALL
 {
     const KITCOMMAND* command;
-    std::vector<std::string> args;                                // one per KITARG, "" when left out
-    std::vector<std::pair<std::string, std::string>> options;     // as given ("--night", "")
+    std::vector<std::string> args;                            // one per KITARG, "" when left out
+    std::vector<std::pair<std::string, std::string>> options; // as given ("--night", "")
 
     bool Has(const char* option) const;
     // The value of an option, or fallback when it is not given.
@@ -84,7 +84,8 @@ struct KITCALL
 bool CMD_Register(const KITCOMMAND& command);
 #define CMD_JOIN2(a, b) a##b
 #define CMD_JOIN(a, b) CMD_JOIN2(a, b)
-#define CMD_REGISTER(descriptor) static const bool CMD_JOIN(g_fRegistered, __LINE__) = CMD_Register(descriptor)
+#define CMD_REGISTER(descriptor)                                                                             \
+    static const bool CMD_JOIN(g_fRegistered, __LINE__) = CMD_Register(descriptor)
 
 // All registered commands, groups included, sorted by name.
 const std::vector<const KITCOMMAND*>& CMD_Commands();

@@ -24,7 +24,8 @@ void CMD_PrintList(FILE* out, const std::vector<const KITCOMMAND*>& commands, bo
     {
         const KITCOMMAND* c = commands[i];
         std::string line = "  " + left[i];
-        line += left[i].size() > width ? "\n" + std::string(width + 4, ' ') : std::string(width + 2 - left[i].size(), ' ');
+        line += left[i].size() > width ? "\n" + std::string(width + 4, ' ')
+                                       : std::string(width + 2 - left[i].size(), ' ');
         line += c->summary;
         if (fAliases && !c->aliases.empty())
         {
@@ -69,14 +70,16 @@ void CMD_PrintTopHelp(FILE* out)
     for (const KITCOMMAND* c : CMD_Commands())
     {
         if (!CMD_IsGroup(*c)) leaves.push_back(c);
-        for (const char* a : c->aliases) aliases += std::string(aliases.empty() ? "" : ", ") + "'" + a + "' for '" + c->name + "'";
+        for (const char* a : c->aliases)
+            aliases += std::string(aliases.empty() ? "" : ", ") + "'" + a + "' for '" + c->name + "'";
     }
     CMD_PrintList(out, leaves, false);
     fprintf(out, "\n'holtra-data COMMAND --help' shows one command in full (or the commands of a group,\n"
                  "e.g. 'holtra-data picture --help').\n");
     if (!aliases.empty()) fputs(CMD_Wrap("Older names still work: " + aliases + ".", "").c_str(), out);
-    fprintf(out, "Exit status: 0 done; 1 the work failed (missing or unusable input, data errors, a failed\n"
-                 "write); 2 the command line is wrong (unknown command or option, wrong or swapped arguments).\n");
+    fprintf(out,
+            "Exit status: 0 done; 1 the work failed (missing or unusable input, data errors, a failed\n"
+            "write); 2 the command line is wrong (unknown command or option, wrong or swapped arguments).\n");
 }
 
 void CMD_PrintGroupHelp(FILE* out, const KITCOMMAND& group)
@@ -90,7 +93,8 @@ void CMD_PrintGroupHelp(FILE* out, const KITCOMMAND& group)
 void CMD_PrintCommandHelp(FILE* out, const KITCOMMAND& c)
 {
     fprintf(out, "usage: %s\n", CMD_Synopsis(c).c_str());
-    for (const char* alias : c.aliases) fprintf(out, "   or: holtra-data %s%s\n", alias, CMD_ArgText(c).c_str());
+    for (const char* alias : c.aliases)
+        fprintf(out, "   or: holtra-data %s%s\n", alias, CMD_ArgText(c).c_str());
     fprintf(out, "%s\n", c.summary);
     if (c.help != nullptr) fprintf(out, "\n%s", c.help);
     fprintf(out, "\noptions:\n");

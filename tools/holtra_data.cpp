@@ -39,7 +39,8 @@ int CMD_Dispatch(int argc, char** argv)
     if (CMD_IsHelp(argv[1]) || first == "help")
     {
         const KITCOMMAND* c = argc >= 3 && first == "help" ? CMD_Find(argv[2]) : nullptr;
-        const KITCOMMAND* verb = argc >= 4 && c != nullptr ? CMD_Find(std::string(argv[2]) + " " + argv[3]) : nullptr;
+        const KITCOMMAND* verb =
+            argc >= 4 && c != nullptr ? CMD_Find(std::string(argv[2]) + " " + argv[3]) : nullptr;
         if (verb != nullptr) c = verb;
         if (c == nullptr)
             CMD_PrintTopHelp(stdout);

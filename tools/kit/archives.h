@@ -24,13 +24,13 @@ struct KITARCHIVEINFO
 
 // The fifteen archives, in the order the engine first needs them.
 constexpr KITARCHIVEINFO g_rgKitArchives[] = {
-    {"pat.mkf", true, false, kChunkMixed},     {"fbp.mkf", true, true, kChunkFBP},
-    {"mgo.mkf", true, true, kChunkSprites},    {"ball.mkf", true, false, kChunkRLE},
-    {"data.mkf", true, false, kChunkMixed},    {"f.mkf", true, true, kChunkSprites},
-    {"fire.mkf", true, true, kChunkSprites},   {"rgm.mkf", true, false, kChunkRLE},
-    {"sss.mkf", true, false, kChunkMixed},     {"sounds.mkf", false, false, kChunkMixed},
-    {"mus.mkf", false, false, kChunkMixed},    {"rng.mkf", true, false, kChunkMixed},
-    {"map.mkf", true, true, kChunkMap},        {"gop.mkf", true, false, kChunkSprites},
+    {"pat.mkf", true, false, kChunkMixed},   {"fbp.mkf", true, true, kChunkFBP},
+    {"mgo.mkf", true, true, kChunkSprites},  {"ball.mkf", true, false, kChunkRLE},
+    {"data.mkf", true, false, kChunkMixed},  {"f.mkf", true, true, kChunkSprites},
+    {"fire.mkf", true, true, kChunkSprites}, {"rgm.mkf", true, false, kChunkRLE},
+    {"sss.mkf", true, false, kChunkMixed},   {"sounds.mkf", false, false, kChunkMixed},
+    {"mus.mkf", false, false, kChunkMixed},  {"rng.mkf", true, false, kChunkMixed},
+    {"map.mkf", true, true, kChunkMap},      {"gop.mkf", true, false, kChunkSprites},
     {"abc.mkf", true, true, kChunkSprites},
 };
 

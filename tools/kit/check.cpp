@@ -229,14 +229,15 @@ std::vector<KITFINDING> KIT_CheckMessageFiles(const KITBYTES& msgFile, const KIT
     return out;
 }
 
-std::vector<KITFINDING> KIT_CheckTableArchives(const std::vector<KITBYTES>& sss, const std::vector<KITBYTES>& data)
+std::vector<KITFINDING> KIT_CheckTableArchives(const std::vector<KITBYTES>& sss,
+                                               const std::vector<KITBYTES>& data)
 {
     std::vector<KITFINDING> out;
     const auto raw = [&](const char* archive, int chunk) -> const KITBYTES*
     {
         const std::vector<KITBYTES>& chunks = strcmp(archive, "sss.mkf") == 0 ? sss : data;
         return chunk >= 0 && static_cast<size_t>(chunk) < chunks.size() ? &chunks[static_cast<size_t>(chunk)]
-                                                                         : nullptr;
+                                                                        : nullptr;
     };
     CHECK_TableSizes(raw, out);
     // The loader reads files: the archives are handed to it from memory.

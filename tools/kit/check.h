@@ -25,7 +25,8 @@ std::vector<KITFINDING> KIT_CheckDataSet(const std::string& strDir);
 // ("sss.mkf" 3); the table sizes of "sss.mkf" and "data.mkf" and their loading by the engine.
 std::vector<KITFINDING> KIT_CheckWordFile(const KITBYTES& words);
 std::vector<KITFINDING> KIT_CheckMessageFiles(const KITBYTES& msgFile, const KITBYTES& offsets, bool fBig5);
-std::vector<KITFINDING> KIT_CheckTableArchives(const std::vector<KITBYTES>& sss, const std::vector<KITBYTES>& data);
+std::vector<KITFINDING> KIT_CheckTableArchives(const std::vector<KITBYTES>& sss,
+                                               const std::vector<KITBYTES>& data);
 
 // "file:chunk: problem", "file: problem"; warnings carry "warning: " before the problem.
 std::string KIT_FormatFinding(const KITFINDING& finding);

@@ -10,7 +10,7 @@
 // A sprite set as the engine's loader sees it (padded with the zero bytes it appends): every
 // frame that lookup accepts must be a whole RLE bitmap inside the set.
 bool CHECKER::CheckSpriteSet(const std::string& file, int chunk, const KITBYTES& set, int* lpnFrames,
-                           bool fReport)
+                             bool fReport)
 {
     *lpnFrames = 0;
     KITBYTES padded = set;
@@ -222,10 +222,7 @@ void CHECKER::CheckPictures()
         // One finding for the set, naming the frames that do not fit.
         std::string misfits;
         int nMisfits = 0;
-        const auto Misfit = [&](int k)
-        {
-            misfits += (nMisfits++ > 0 ? ", " : "") + CHECK_Num(k);
-        };
+        const auto Misfit = [&](int k) { misfits += (nMisfits++ > 0 ? ", " : "") + CHECK_Num(k); };
         if (u.n == 9)
         {
             for (int i : {19, 29, 56})
@@ -242,8 +239,8 @@ void CHECKER::CheckPictures()
                 if (QEL_RLEGetWidth(Frame(k)) > 16 || QEL_RLEGetHeight(Frame(k)) > 16) Misfit(k);
             if (nMisfits > 0)
                 Warn("data.mkf", 12,
-                     std::string(nMisfits == 1 ? "icon " : "icons ") + misfits + (nMisfits == 1 ? " is" : " are") +
-                         " larger than the 16 x 16 area redrawn");
+                     std::string(nMisfits == 1 ? "icon " : "icons ") + misfits +
+                         (nMisfits == 1 ? " is" : " are") + " larger than the 16 x 16 area redrawn");
         }
     }
     for (int n = 0; n < Count("gop.mkf"); n++)
@@ -317,7 +314,8 @@ void CHECKER::CheckFixedSprites()
 // Whether the engine's map loader accepts map n with its tile set.
 bool CHECKER::Damaged(const std::string& file, int chunk) const
 {
-    return std::any_of(m_rgFindings.begin(), m_rgFindings.end(), [&](const KITFINDING& f)
+    return std::any_of(m_rgFindings.begin(), m_rgFindings.end(),
+                       [&](const KITFINDING& f)
                        { return f.fError && f.iChunk == chunk && f.strFile == file; });
 }
 
@@ -349,7 +347,8 @@ void CHECKER::CheckMaps()
         if (lpMap == nullptr)
         {
             if (!Damaged("gop.mkf", n))
-                Error("map.mkf", n, "the engine's map loader refuses map " + CHECK_Num(n) + " with its tile set");
+                Error("map.mkf", n,
+                      "the engine's map loader refuses map " + CHECK_Num(n) + " with its tile set");
             continue;
         }
         const INT frames = QEL_SpriteGetNumFrames(lpMap->pTileSprite);

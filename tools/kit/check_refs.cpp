@@ -15,10 +15,13 @@ void CHECKER::RefScript(const std::string& file, int chunk, const std::string& w
     m_todo.emplace_back(w, mode);
 }
 
-void CHECKER::RefObject(const std::string& file, int chunk, const std::string& where, WORD w, const char* kind)
+void CHECKER::RefObject(const std::string& file, int chunk, const std::string& where, WORD w,
+                        const char* kind)
 {
     if (w >= MAX_OBJECTS)
-        Error(file, chunk, where + ": " + kind + " object " + CHECK_Num(w) + " is beyond the " + CHECK_Num(MAX_OBJECTS) + " objects");
+        Error(file, chunk,
+              where + ": " + kind + " object " + CHECK_Num(w) + " is beyond the " + CHECK_Num(MAX_OBJECTS) +
+                  " objects");
 }
 
 void CHECKER::RefItem(const std::string& file, int chunk, const std::string& where, WORD w)
@@ -112,7 +115,8 @@ void CHECKER::RefSound(const std::string& file, int chunk, const std::string& wh
         Warn(file, chunk, where + ": sound " + CHECK_Num(w) + " (sounds.mkf) is missing (silent)");
 }
 
-void CHECKER::RefWalkSprite(const std::string& file, int chunk, const std::string& where, WORD w, bool required)
+void CHECKER::RefWalkSprite(const std::string& file, int chunk, const std::string& where, WORD w,
+                            bool required)
 {
     if (w == 0)
     {

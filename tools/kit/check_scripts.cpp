@@ -128,7 +128,8 @@ void CHECKER::WalkScript(int start, SCRIPTMODE mode)
                         case kOpBattleSprite:
                             if (w >= kBattleSprites)
                                 Error("sss.mkf", 4,
-                                      where + ": battle sprite " + CHECK_Num(w) + " is not below " + CHECK_Num(kBattleSprites));
+                                      where + ": battle sprite " + CHECK_Num(w) + " is not below " +
+                                          CHECK_Num(kBattleSprites));
                             break;
                         case kOpField:
                             if (w >= g.nBattleField)
@@ -155,16 +156,21 @@ void CHECKER::WalkScript(int start, SCRIPTMODE mode)
                             break;
                         case kOpRole:
                             if (w >= MAX_PLAYER_ROLES)
-                                Error("sss.mkf", 4, where + ": role " + CHECK_Num(w) + " is not below " + CHECK_Num(MAX_PLAYER_ROLES));
+                                Error("sss.mkf", 4,
+                                      where + ": role " + CHECK_Num(w) + " is not below " +
+                                          CHECK_Num(MAX_PLAYER_ROLES));
                             break;
                         case kOpRolePlusOne:
                             if (w > MAX_PLAYER_ROLES)
-                                Error("sss.mkf", 4, where + ": role " + CHECK_Num(w) + " - 1 is not below " + CHECK_Num(MAX_PLAYER_ROLES));
+                                Error("sss.mkf", 4,
+                                      where + ": role " + CHECK_Num(w) + " - 1 is not below " +
+                                          CHECK_Num(MAX_PLAYER_ROLES));
                             break;
                         case kOpAttribute:
                             if (w >= sizeof(PLAYERROLES) / sizeof(PLAYERS))
                                 Error("sss.mkf", 4,
-                                      where + ": attribute " + CHECK_Num(w) + " is beyond the " + CHECK_Num(sizeof(PLAYERROLES) / sizeof(PLAYERS)) + " of a role");
+                                      where + ": attribute " + CHECK_Num(w) + " is beyond the " +
+                                          CHECK_Num(sizeof(PLAYERROLES) / sizeof(PLAYERS)) + " of a role");
                             break;
                         case kOpSlotAttribute:
                             if (w < 11 || w > 16)
@@ -173,7 +179,9 @@ void CHECKER::WalkScript(int start, SCRIPTMODE mode)
                             break;
                         case kOpStatus:
                             if (w >= kStatusAll)
-                                Error("sss.mkf", 4, where + ": status " + CHECK_Num(w) + " is not below " + CHECK_Num(kStatusAll));
+                                Error("sss.mkf", 4,
+                                      where + ": status " + CHECK_Num(w) + " is not below " +
+                                          CHECK_Num(kStatusAll));
                             break;
                         default:
                             break;

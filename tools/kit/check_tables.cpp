@@ -6,7 +6,8 @@
 
 // Table chunks against the engine's record sizes: fixed tables larger than their buffer are not
 // read at all; shorter ones leave zeros; variable tables are counted from the size.
-void CHECK_TableSizes(const std::function<const KITBYTES*(const char*, int)>& raw, std::vector<KITFINDING>& out)
+void CHECK_TableSizes(const std::function<const KITBYTES*(const char*, int)>& raw,
+                      std::vector<KITFINDING>& out)
 {
     for (const GAMETABLEINFO& t : g_rgGameTables)
     {
@@ -19,13 +20,14 @@ void CHECK_TableSizes(const std::function<const KITBYTES*(const char*, int)>& ra
             const size_t want = static_cast<size_t>(t.nFixed) * t.cbRecord;
             if (size > want)
                 out.push_back({t.lpszArchive, chunk,
-                               std::string(t.lpszName) + " table of " + CHECK_Num(size) + " bytes is larger than the " +
-                                   CHECK_Num(want) + " the engine reads (nothing is read)",
+                               std::string(t.lpszName) + " table of " + CHECK_Num(size) +
+                                   " bytes is larger than the " + CHECK_Num(want) +
+                                   " the engine reads (nothing is read)",
                                true});
             else if (size < want)
                 out.push_back({t.lpszArchive, chunk,
-                               std::string(t.lpszName) + " table of " + CHECK_Num(size) + " bytes is shorter than " +
-                                   CHECK_Num(want) + " (the rest stays zero)",
+                               std::string(t.lpszName) + " table of " + CHECK_Num(size) +
+                                   " bytes is shorter than " + CHECK_Num(want) + " (the rest stays zero)",
                                false});
         }
         else
@@ -33,19 +35,22 @@ void CHECK_TableSizes(const std::function<const KITBYTES*(const char*, int)>& ra
             if (size % t.cbRecord != 0)
                 out.push_back({t.lpszArchive, chunk,
                                std::string(t.lpszName) + " table of " + CHECK_Num(size) +
-                                   " bytes is not a whole number of " + CHECK_Num(t.cbRecord) + "-byte records",
+                                   " bytes is not a whole number of " + CHECK_Num(t.cbRecord) +
+                                   "-byte records",
                                false});
             if (size / t.cbRecord > t.nMaxCount)
-                out.push_back({t.lpszArchive, chunk,
-                               std::string(t.lpszName) + " table holds more records than " + CHECK_Num(t.nMaxCount),
-                               true});
+                out.push_back(
+                    {t.lpszArchive, chunk,
+                     std::string(t.lpszName) + " table holds more records than " + CHECK_Num(t.nMaxCount),
+                     true});
         }
     }
     const KITBYTES* events = raw("sss.mkf", 0);
     if (events != nullptr && events->size() / sizeof(EVENTOBJECT) > static_cast<size_t>(MAX_EVENT_OBJECTS))
         out.push_back({"sss.mkf", 0,
                        CHECK_Num(events->size() / sizeof(EVENTOBJECT)) +
-                           " event objects do not fit a saved game (" + CHECK_Num(MAX_EVENT_OBJECTS) + " at most)",
+                           " event objects do not fit a saved game (" + CHECK_Num(MAX_EVENT_OBJECTS) +
+                           " at most)",
                        true});
 }
 
@@ -104,7 +109,8 @@ void CHECKER::CheckTables()
                      CHECK_Num(frames));
         if (r.rgwSpriteNumInBattle[i] >= kBattleSprites)
             Error("data.mkf", 3,
-                  who + ": battle sprite " + CHECK_Num(r.rgwSpriteNumInBattle[i]) + " is not below " + CHECK_Num(kBattleSprites));
+                  who + ": battle sprite " + CHECK_Num(r.rgwSpriteNumInBattle[i]) + " is not below " +
+                      CHECK_Num(kBattleSprites));
         else if (!NonEmpty("f.mkf", r.rgwSpriteNumInBattle[i]))
             Warn("f.mkf", r.rgwSpriteNumInBattle[i], who + ": battle sprite is missing (not drawn)");
         else if (const int frames = SpriteFrames("f.mkf", r.rgwSpriteNumInBattle[i]);
@@ -114,7 +120,9 @@ void CHECKER::CheckTables()
         if (r.rgwAvatar[i] != 0 && !NonEmpty("rgm.mkf", r.rgwAvatar[i]))
             Warn("data.mkf", 3, who + ": portrait " + CHECK_Num(r.rgwAvatar[i]) + " (rgm.mkf) is missing");
         if (r.rgwName[i] >= MAX_OBJECTS)
-            Error("data.mkf", 3, who + ": name " + CHECK_Num(r.rgwName[i]) + " is beyond the " + CHECK_Num(MAX_OBJECTS) + " objects");
+            Error("data.mkf", 3,
+                  who + ": name " + CHECK_Num(r.rgwName[i]) + " is beyond the " + CHECK_Num(MAX_OBJECTS) +
+                      " objects");
         else
         {
             if (r.rgwName[i] >= m_nWords)
@@ -136,7 +144,9 @@ void CHECKER::CheckTables()
             Warn("data.mkf", 3,
                  who + ": walk frames " + CHECK_Num(r.rgwWalkFrames[i]) + " (0, 3 or 4 expected)");
         if (r.rgwCoveredBy[i] >= MAX_PLAYER_ROLES)
-            Error("data.mkf", 3, who + ": covered by role " + CHECK_Num(r.rgwCoveredBy[i]) + ", not below " + CHECK_Num(MAX_PLAYER_ROLES));
+            Error("data.mkf", 3,
+                  who + ": covered by role " + CHECK_Num(r.rgwCoveredBy[i]) + ", not below " +
+                      CHECK_Num(MAX_PLAYER_ROLES));
         for (const PLAYERS* s : {&r.rgwDeathSound, &r.rgwAttackSound, &r.rgwWeaponSound, &r.rgwCriticalSound,
                                  &r.rgwMagicSound, &r.rgwCoverSound, &r.rgwDyingSound})
             RefSound("data.mkf", 3, who, (*s)[i]);
@@ -174,7 +184,8 @@ void CHECKER::CheckTables()
         }
 
     if (g.rgLevelUpExp[MAX_LEVELS - 1] == 0)
-        Error("data.mkf", 14, "experience for level " + CHECK_Num(MAX_LEVELS - 1) + " is 0 (the level-up loop never ends)");
+        Error("data.mkf", 14,
+              "experience for level " + CHECK_Num(MAX_LEVELS - 1) + " is 0 (the level-up loop never ends)");
 
     // Scenes own contiguous ranges of event objects, ended by the next record.
     int last = 0;
@@ -201,7 +212,8 @@ void CHECKER::CheckTables()
         if (s >= last) continue;
         // A gap between used scenes matters only if something enters it (checked there).
         if (s > 0 && sc.wMapNum == 0 && sc.wScriptOnEnter == 0 && sc.wScriptOnTeleport == 0) continue;
-        if (s + 1 == MAX_SCENES) Warn("sss.mkf", 1, "scene " + CHECK_Num(MAX_SCENES) + " has no record to end its event objects");
+        if (s + 1 == MAX_SCENES)
+            Warn("sss.mkf", 1, "scene " + CHECK_Num(MAX_SCENES) + " has no record to end its event objects");
         if (MapFails(sc.wMapNum))
             Error("sss.mkf", 1, who + ": map " + CHECK_Num(sc.wMapNum) + " cannot be loaded");
         RefScript("sss.mkf", 1, who + " enter script", sc.wScriptOnEnter, kModeTrigger);
@@ -209,7 +221,8 @@ void CHECKER::CheckTables()
     }
     if (last > 0 && last < MAX_SCENES && g.rgScene[last].wEventObjectIndex != g.nEventObject)
         Warn("sss.mkf", 1,
-             "scene " + CHECK_Num(last + 1) + " (after the last used scene) should start its event objects at number " +
+             "scene " + CHECK_Num(last + 1) +
+                 " (after the last used scene) should start its event objects at number " +
                  CHECK_Num(g.nEventObject + 1) + ", after the last one");
 
     for (int i = 0; i < g.nEventObject; i++)

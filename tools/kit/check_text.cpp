@@ -12,20 +12,23 @@ int CHECK_WordFile(const KITBYTES& words, std::vector<KITFINDING>& out)
 {
     const int nWords = static_cast<int>(KIT_ReadWordFile(words).size());
     if (nWords < kFirstFreeWord)
-        out.push_back({"word.dat", -1, "holds " + CHECK_Num(nWords) + " words; the engine shows words up to 60", false});
-    if (nWords > 0x10000)
         out.push_back({"word.dat", -1,
-                       "holds " + CHECK_Num(nWords) + " words; word numbers end at 65535, so the rest are never shown",
-                       true});
+                       "holds " + CHECK_Num(nWords) + " words; the engine shows words up to 60", false});
+    if (nWords > 0x10000)
+        out.push_back(
+            {"word.dat", -1,
+             "holds " + CHECK_Num(nWords) + " words; word numbers end at 65535, so the rest are never shown",
+             true});
     const bool fBig5 = KIT_WordFileIsBig5(words);
     for (size_t i = 0; i + 1 < words.size(); i++)
     {
         if (words[i] < 0x80) continue;
         if (!CHECK_PairDrawable(words[i], words[i + 1], fBig5) || (i % KIT_WORD_BYTES) == KIT_WORD_BYTES - 1)
         {
-            out.push_back({"word.dat", static_cast<int>(i / KIT_WORD_BYTES),
-                           std::string("holds a byte pair the ") + (fBig5 ? "Big5" : "GB2312") + " font cannot draw",
-                           false});
+            out.push_back(
+                {"word.dat", static_cast<int>(i / KIT_WORD_BYTES),
+                 std::string("holds a byte pair the ") + (fBig5 ? "Big5" : "GB2312") + " font cannot draw",
+                 false});
             i = (i / KIT_WORD_BYTES + 1) * KIT_WORD_BYTES - 1;
             continue;
         }
@@ -55,14 +58,15 @@ void CHECK_Messages(const DWORD* lpOffsets, int nMsgs, LPCBYTE lpBuf, DWORD dwBu
         {
             out.push_back({"sss.mkf", 3,
                            "message " + CHECK_Num(n) + ": offsets " + CHECK_Num(lpOffsets[n]) + ".." +
-                               CHECK_Num(lpOffsets[n + 1]) + " do not lie inside m.msg (" + CHECK_Num(dwBufSize) +
-                               " bytes)",
+                               CHECK_Num(lpOffsets[n + 1]) + " do not lie inside m.msg (" +
+                               CHECK_Num(dwBufSize) + " bytes)",
                            true});
             continue;
         }
         if (dwSize > static_cast<DWORD>(QEL_MSG_MAX))
-            out.push_back(
-                {"m.msg", n, "message of " + CHECK_Num(dwSize) + " bytes is cut at " + CHECK_Num(QEL_MSG_MAX), false});
+            out.push_back({"m.msg", n,
+                           "message of " + CHECK_Num(dwSize) + " bytes is cut at " + CHECK_Num(QEL_MSG_MAX),
+                           false});
         const LPCBYTE m = lpBuf + dwOffset;
         const DWORD len = std::min(dwSize, static_cast<DWORD>(QEL_MSG_MAX));
         // The message is handed out as a C string: a zero byte ends it.

@@ -58,7 +58,8 @@ std::string CHECK_RequiredAbsent(const std::string& path);
 int CHECK_WordFile(const KITBYTES& words, std::vector<KITFINDING>& out);
 void CHECK_Messages(const DWORD* lpOffsets, int nMsgs, LPCBYTE lpBuf, DWORD dwBufSize, bool fBig5,
                     std::vector<KITFINDING>& out);
-void CHECK_TableSizes(const std::function<const KITBYTES*(const char*, int)>& raw, std::vector<KITFINDING>& out);
+void CHECK_TableSizes(const std::function<const KITBYTES*(const char*, int)>& raw,
+                      std::vector<KITFINDING>& out);
 bool CHECK_LoadTables(GAMEDATA* g, FILE* fpSSS, FILE* fpDATA, std::vector<KITFINDING>& out);
 
 enum SCRIPTMODE
@@ -159,7 +160,10 @@ private:
     // A damaged chunk is reported once, on the chunk, not again at everything that names it.
     bool Damaged(const std::string& file, int chunk) const;
     // Whether map n fails to load for a reason its own chunks do not show already.
-    bool MapFails(WORD wMap) { return !MapLoads(wMap) && !Damaged("map.mkf", wMap) && !Damaged("gop.mkf", wMap); }
+    bool MapFails(WORD wMap)
+    {
+        return !MapLoads(wMap) && !Damaged("map.mkf", wMap) && !Damaged("gop.mkf", wMap);
+    }
     std::map<WORD, bool> m_mapLoads;
     std::set<int> m_rgEnemyDone, m_rgMagicDone, m_rgTeamDone;
 

@@ -111,7 +111,8 @@ bool KIT_NumberedFiles(const std::string& dir, const char* ext, std::map<unsigne
             name.compare(name.size() - extLen, extLen, ext) != 0)
             continue;
         const size_t digits = name.size() - extLen;
-        if (!std::all_of(name.begin(), name.begin() + static_cast<long>(digits), [](char c) { return c >= '0' && c <= '9'; }))
+        if (!std::all_of(name.begin(), name.begin() + static_cast<long>(digits),
+                         [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         const unsigned long n = std::stoul(name.substr(0, digits));
         if (n >= kMaxNumberedFiles)
@@ -162,7 +163,8 @@ std::string KIT_ArchiveProblem(const KITBYTES& file)
         return "first offset " + std::to_string(first) + " is not the length of a chunk table";
     if (first > file.size())
         return "truncated: the table of " + std::to_string(first / 4 - 1) + " chunks ends at " +
-               std::to_string(first) + ", past the end of the file (" + std::to_string(file.size()) + " bytes)";
+               std::to_string(first) + ", past the end of the file (" + std::to_string(file.size()) +
+               " bytes)";
     return "";
 }
 
@@ -243,7 +245,6 @@ bool KIT_ReadChunkSource(const std::string& source, KITBYTES* bytes, std::string
     if (!ok) *error = source + ": no such chunk";
     return ok;
 }
-
 
 const KITARCHIVEINFO* KIT_FindArchive(const std::string& path)
 {

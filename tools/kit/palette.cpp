@@ -176,7 +176,8 @@ bool KIT_LoadPaletteColors(const std::string& source, bool fNight, SDL_Color col
     std::string ignored;
     if (!KIT_SplitChunkSource(source, &archive, &n) && !KIT_EndsWith(source, ".json") &&
         !KIT_EndsWith(source, ".png") && KIT_ReadFile(source, &file, &ignored) &&
-        file.size() != kKitPaletteSet && file.size() != 2 * kKitPaletteSet && KIT_ArchiveProblem(file).empty())
+        file.size() != kKitPaletteSet && file.size() != 2 * kKitPaletteSet &&
+        KIT_ArchiveProblem(file).empty())
         path += ":0";
     KITBYTES chunk;
     if (!KIT_LoadPaletteChunk(path, &chunk, error)) return false;

@@ -43,7 +43,8 @@ struct KITRECORDMAP
 };
 
 template <typename F>
-constexpr KITFIELD KIT_Field(const char* name, size_t offset, const KITRECORDMAP* sub = nullptr, bool fTrimmed = false)
+constexpr KITFIELD KIT_Field(const char* name, size_t offset, const KITRECORDMAP* sub = nullptr,
+                             bool fTrimmed = false)
 {
     using E = std::remove_all_extents_t<F>;
     constexpr size_t rank = std::rank_v<F>;
@@ -54,12 +55,9 @@ constexpr KITFIELD KIT_Field(const char* name, size_t offset, const KITRECORDMAP
                                   : std::is_same_v<E, WORD>  ? kKitWord
                                   : std::is_same_v<E, DWORD> ? kKitDword
                                                              : kKitRecord;
-    return KITFIELD{name,
-                    offset,
-                    kind,
-                    {rank >= 1 ? std::extent_v<F, 0> : 0, rank >= 2 ? std::extent_v<F, 1> : 0},
-                    sizeof(E),
-                    sub,
+    return KITFIELD{name,      offset,
+                    kind,      {rank >= 1 ? std::extent_v<F, 0> : 0, rank >= 2 ? std::extent_v<F, 1> : 0},
+                    sizeof(E), sub,
                     fTrimmed};
 }
 
