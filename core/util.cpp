@@ -80,6 +80,13 @@ void UTIL_Delay(unsigned int ms)
     }
 }
 
+static void (*s_lpfnFatalHook)(const char*) = nullptr;
+
+void UTIL_SetFatalHookForTest(void (*lpfnHook)(const char* lpszMessage))
+{
+    s_lpfnFatalHook = lpfnHook;
+}
+
 void TerminateOnError(const char* fmt, ...)
 {
     static bool fTerminating = false;
@@ -91,6 +98,7 @@ void TerminateOnError(const char* fmt, ...)
 
     fprintf(stderr, "\nFATAL ERROR: %s\n", buffer);
     fflush(stderr);
+    if (s_lpfnFatalHook != nullptr) s_lpfnFatalHook(buffer);
 
     // A fatal error raised while shutting down must not recurse into the shutdown again.
     if (fTerminating) _Exit(255);

@@ -184,7 +184,12 @@ WORD QEL_RunTriggerScript(WORD wScriptEntry, WORD wEventObjectID)
     if (s_iTriggerDepth >= kMaxTriggerDepth)
         TerminateOnError("SCRIPT: scripts run inside one another more than %d deep at %4x", kMaxTriggerDepth,
                          wScriptEntry);
-    s_iTriggerDepth++;
+    // Counted down however the script is left (the game-flow driver leaves by an exception).
+    struct DEPTH
+    {
+        DEPTH() { s_iTriggerDepth++; }
+        ~DEPTH() { s_iTriggerDepth--; }
+    } depth;
 
     WORD wNextScriptEntry = wScriptEntry;
     BOOL fEnded = FALSE;
@@ -285,7 +290,6 @@ WORD QEL_RunTriggerScript(WORD wScriptEntry, WORD wEventObjectID)
         }
     }
 
-    s_iTriggerDepth--;
     QEL_EndDialog();
     g_iCurEquipPart = -1;
     return wNextScriptEntry;

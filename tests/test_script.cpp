@@ -128,7 +128,16 @@ TEST_F(Script, DescriptionLinesAreDrawn)
     EXPECT_TRUE(inked(75, 16 + 150));
 }
 
-using ScriptDeath = Script;
+// The engine runs an audio thread: the dying child starts afresh instead of inheriting it.
+class ScriptDeath : public Script
+{
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        Script::SetUp();
+    }
+};
 
 TEST_F(ScriptDeath, BadScriptsEndTheProgramNamingTheEntry)
 {

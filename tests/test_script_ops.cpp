@@ -830,7 +830,16 @@ TEST_F(ScriptOps, NewGameEquipmentGivesItsBonuses)
     EXPECT_EQ(gpGlobals->rgEquipmentEffect[kBodyPartHead].rgwDefense[0], 3);
 }
 
-using ScriptOpsDeath = ScriptOps;
+// The engine runs an audio thread: the dying child starts afresh instead of inheriting it.
+class ScriptOpsDeath : public ScriptOps
+{
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        ScriptOps::SetUp();
+    }
+};
 
 TEST_F(ScriptOpsDeath, OperandsNamingNothingAreRefused)
 {
