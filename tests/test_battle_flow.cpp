@@ -4,6 +4,7 @@
 
 #include "core/main.h"
 #include "scene/script.h"
+#include "text/text.h"
 #include "tests/testsession.h"
 
 using namespace battletest;
@@ -119,6 +120,55 @@ TEST_F(BattleFrame, DualMoveActsTwiceThenEndsTheTurn)
     EXPECT_TRUE(g_Battle.rgEnemy[0].fTurnStart);
     QEL_BattleStartFrame(); // the turn-start script keeps the frame busy
     EXPECT_FALSE(g_Battle.rgEnemy[0].fTurnStart);
+}
+
+TEST_F(BattleFrame, AutomaticCommandsWithoutAMenu)
+{
+    PlaceEnemy(0, 30000);
+    MAGIC m{};
+    m.wBaseDamage = 50;
+    m.wCostMP = 8;
+    const WORD obj = AddMagic(m, kMagicFlagUsableToEnemy);
+    Learn(1, obj);
+    std::vector<BATTLEACTIONTYPE> acted(3, kBattleActionPass);
+    BATTLE_SetActionObserverForTest(
+        [&](BOOL fEnemy, WORD i, BOOL fDone)
+        {
+            if (!fEnemy && fDone) acted[i] = g_Battle.rgPlayer[i].action.ActionType;
+        });
+    g_Battle.rgEnemy[0].flTimeMeter = -1e9f;
+
+    const auto allActed = [&] { return acted[0] && acted[1] && acted[2]; };
+    gpGlobals->fAutoBattle = TRUE; // the scripted automatic battle: the strongest magic, else attack
+    for (int n = 0; n < 200 && !allActed(); n++) QEL_BattleStartFrame();
+    EXPECT_EQ(acted[0], kBattleActionAttack);
+    EXPECT_EQ(acted[1], kBattleActionMagic);
+    EXPECT_EQ(MP(1), 50) << "magic costs nothing in an automatic battle";
+
+    gpGlobals->fAutoBattle = FALSE; // the player's auto-attack: everybody attacks
+    g_Battle.UI.fAutoAttack = TRUE;
+    for (BATTLEPLAYER& pl : g_Battle.rgPlayer)
+    {
+        pl.state = kFighterWait;
+        pl.flTimeMeter = 0;
+        pl.sTurnOrder = -1;
+    }
+    acted.assign(3, kBattleActionPass);
+    for (int n = 0; n < 300 && !allActed(); n++) QEL_BattleStartFrame();
+    EXPECT_EQ(acted, std::vector<BATTLEACTIONTYPE>(3, kBattleActionAttack));
+}
+
+TEST_F(BattleFrame, CentreWindowLinesGoToTheMessageLine)
+{
+    // No key is pressed: a box would wait for one.
+    QEL_StartDialog(kDialogCenterWindow, 0, 0, FALSE);
+    QEL_ShowDialogText("first");
+    QEL_ShowDialogText("second");
+    QEL_ShowDialogText("third");
+    EXPECT_STREQ(g_Battle.UI.szMsg, "first");
+    EXPECT_EQ(g_Battle.UI.dwMsgShowTime, GAMEFLOW_Now() + 1400);
+    EXPECT_STREQ(g_Battle.UI.szNextMsg, "third") << "a line given meanwhile replaces the queued one";
+    QEL_EndDialog();
 }
 
 TEST_F(BattleFrame, SummonPreparesLongAndPlayersQueueInOrder)

@@ -188,3 +188,63 @@ TEST_F(BattleScript, BattleStateInstructions)
     EXPECT_EQ(g_Battle.BattleResult, kBattleResultTerminated);
 }
 } // namespace
+
+namespace
+{
+// A partner's friend-death script and a member's dying script, run as pauses after an enemy's
+// action: script 1 heals its event object (the role given) by 7 and moves on to entry 3 next time.
+class PartyScripts : public BattleScript
+{
+protected:
+    static constexpr WORD kPlayerObject = 70; // player objects 70 + role
+
+    void SetUp() override
+    {
+        BattleScript::SetUp();
+        PlaceEnemy(0, 100);
+        for (WORD r = 0; r < 3; r++) Roles().rgwName[r] = static_cast<WORD>(kPlayerObject + r);
+        Roles().rgwCoveredBy[0] = 1;
+        m_rgScript.assign(12, SCRIPTENTRY{});
+        m_rgScript[1] = E(0x001B, 0, 7);
+        m_rgScript[2] = E(0x0001);
+        gpGlobals->g.lprgScriptEntry = m_rgScript.data();
+        gpGlobals->g.nScriptEntry = static_cast<int>(m_rgScript.size());
+    }
+    static OBJECT_PLAYER& Player(WORD r) { return gpGlobals->g.rgObject[kPlayerObject + r].player; }
+};
+
+TEST_F(PartyScripts, FriendDeathRunsTheCoversScript)
+{
+    Player(1).wScriptOnFriendDeath = 1;
+    HP(1) = 50;
+    QEL_BattleBackupStat();
+    HP(0) = 0; // member 0 falls
+    QEL_BattlePostActionCheck(FALSE);
+    EXPECT_EQ(HP(1), 50) << "not after the party's own actions";
+    QEL_BattlePostActionCheck(TRUE);
+    EXPECT_EQ(HP(1), 57) << "the cover's script, with the cover as its object";
+    EXPECT_EQ(Player(1).wScriptOnFriendDeath, 3) << "the entry it returns is kept";
+    EXPECT_EQ(g_Battle.BattleResult, kBattleResultOnGoing);
+
+    Player(1).wScriptOnFriendDeath = 1;
+    Status(1, kStatusSleep) = 2; // an asleep cover does nothing
+    HP(1) = 50;
+    QEL_BattlePostActionCheck(TRUE);
+    EXPECT_EQ(HP(1), 50);
+}
+
+TEST_F(PartyScripts, DyingRunsTheMembersOwnScript)
+{
+    Player(0).wScriptOnDying = 1;
+    HP(0) = 30; // at least a fifth of 100
+    QEL_BattleBackupStat();
+    HP(0) = 12;
+    gpGlobals->fAutoBattle = TRUE;
+    QEL_BattlePostActionCheck(TRUE);
+    EXPECT_EQ(HP(0), 12) << "not in an automatic battle";
+    gpGlobals->fAutoBattle = FALSE;
+    QEL_BattlePostActionCheck(TRUE);
+    EXPECT_EQ(HP(0), 19);
+    EXPECT_EQ(Player(0).wScriptOnDying, 3);
+}
+} // namespace

@@ -1,8 +1,10 @@
 #include "text/text.h"
 
+#include "battle/battle.h"
 #include "core/input.h"
 #include "core/util.h"
 #include "data/global.h"
+#include "scene/script.h"
 #include "text/font.h"
 #include "ui/ui.h"
 #include "video/palette.h"
@@ -22,6 +24,14 @@ INT QEL_InitText()
     return r;
 }
 
+// In a battle the picture is presented once per script, before its first dialog shows.
+static void QEL_PresentBattleOnce()
+{
+    if (gpGlobals == nullptr || !gpGlobals->fInBattle || g_fUpdatedInBattle) return;
+    VIDEO_UpdateScreen(nullptr);
+    g_fUpdatedInBattle = TRUE;
+}
+
 static BOOL QEL_IsCentrePlace(BYTE bPlace)
 {
     return bPlace == kDialogCenter || bPlace == kDialogCenterWindow;
@@ -39,6 +49,7 @@ static BOOL QEL_ReadFace(INT iNumCharFace, LPBYTE lpBuf)
 void QEL_StartDialog(BYTE bDialogLocation, BYTE bFontColor, INT iNumCharFace, BOOL fPlayingRNG)
 {
     TEXTLIB& t = g_TextLib;
+    QEL_PresentBattleOnce();
     t.bIcon = 0;
     t.posIcon = 0;
     t.nCurrentDialogLine = 0;
@@ -144,6 +155,7 @@ void QEL_ShowDialogText(LPCSTR lpszText)
     if (lpszText == nullptr) lpszText = "";
     QEL_ClearKeyState();
     t.bIcon = 0;
+    QEL_PresentBattleOnce();
 
     if (t.nCurrentDialogLine > 3)
     {
@@ -156,7 +168,12 @@ void QEL_ShowDialogText(LPCSTR lpszText)
 
     if (t.bDialogPosition == kDialogCenterWindow)
     {
-        QEL_ShowCentreWindow(lpszText);
+        // A running battle of the time-charging rules tells it on its message line instead.
+        if (gpGlobals != nullptr && gpGlobals->fInBattle && g_Battle.BattleResult == kBattleResultOnGoing &&
+            !QEL_BattleIsTurnBased())
+            QEL_BattleUIShowText(lpszText, 1400);
+        else
+            QEL_ShowCentreWindow(lpszText);
         return;
     }
 
