@@ -46,7 +46,8 @@ template <typename F> void QEL_AnimFrame(Uint32& dwTime, Uint32 dwFrameTime, BOO
     dwTime = SDL_GetTicks() + dwFrameTime;
     if (fIdle)
         for (int i = 0; i <= QEL_BattleLastEnemy(); i++)
-            if (g_Battle.rgEnemy[i].wObjectID != 0 && QEL_BattleEnemyIdleAnimates(i)) QEL_BattleAdvanceIdle(i);
+            if (g_Battle.rgEnemy[i].wObjectID != 0 && QEL_BattleEnemyIdleAnimates(i))
+                QEL_BattleAdvanceIdle(i);
     QEL_BattleMakeScene();
     SDL_BlitSurface(g_Battle.lpSceneBuf, nullptr, gpScreen, nullptr);
     fnDraw();
@@ -75,7 +76,8 @@ struct EFFECT
 // Plays the l frames of a magic effect at the given points. Victims are pushed by the blow; the
 // sound plays at the start (iSoundFrame -1) or at that frame.
 void QEL_PlayMagicEffect(const MAGIC& m, LPCSPRITE lpSprite, const std::vector<QEL_POS>& points,
-                         const std::vector<QEL_POS*>& victims, const std::vector<QEL_POS>& homes, int iSoundFrame)
+                         const std::vector<QEL_POS*>& victims, const std::vector<QEL_POS>& homes,
+                         int iSoundFrame)
 {
     const int n = QEL_SpriteGetNumFrames(lpSprite);
     if (n <= 0) return;
@@ -116,7 +118,8 @@ void QEL_PlayMagicEffect(const MAGIC& m, LPCSPRITE lpSprite, const std::vector<Q
         QEL_AnimFrame(dwTime, dwFrameTime, FALSE,
                       [&]
                       {
-                          for (QEL_POS p : points) QEL_DrawOnScreen(frame, QEL_XY(QEL_X(p) + xo, QEL_Y(p) + yo));
+                          for (QEL_POS p : points)
+                              QEL_DrawOnScreen(frame, QEL_XY(QEL_X(p) + xo, QEL_Y(p) + yo));
                       });
         if (i == l - 1 && m.wKeepEffect == 0xFFFF && gpGlobals->wScreenWave <= 8)
             for (QEL_POS p : points)
@@ -200,7 +203,8 @@ void QEL_BattleShowPlayerAttackAnim(WORD wPlayerIndex, BOOL fCritical)
             QEL_MovePos(pl.pos, 2, 1);
         }
         const QEL_POS at = QEL_XY(QEL_X(e) - 16 * n, QEL_Y(e) + 16 * n);
-        QEL_AnimFrame(dwTime, BATTLE_FRAME_TIME, TRUE, [&] { QEL_DrawOnScreen(QEL_EffectFrame(3 * k + n), at); });
+        QEL_AnimFrame(dwTime, BATTLE_FRAME_TIME, TRUE,
+                      [&] { QEL_DrawOnScreen(QEL_EffectFrame(3 * k + n), at); });
     }
 
     for (int j = 0; j <= QEL_BattleLastEnemy(); j++) g_Battle.rgEnemy[j].iColorShift = 0;
@@ -230,7 +234,8 @@ void QEL_BattleShowPlayerPreMagicAnim(WORD wPlayerIndex, WORD wObjectID)
     const int k = QEL_EffectIndex(wPlayerIndex, 0);
     Uint32 dwTime = SDL_GetTicks();
     for (int n = 0; n < 10; n++)
-        QEL_AnimFrame(dwTime, BATTLE_FRAME_TIME, TRUE, [&] { QEL_DrawOnScreen(QEL_EffectFrame(10 * k + 15 + n), pl.pos); });
+        QEL_AnimFrame(dwTime, BATTLE_FRAME_TIME, TRUE,
+                      [&] { QEL_DrawOnScreen(QEL_EffectFrame(10 * k + 15 + n), pl.pos); });
     QEL_BattleDelay(1, 0, TRUE);
 }
 
@@ -257,7 +262,8 @@ void QEL_BattleShowPlayerOffMagicAnim(WORD wPlayerIndex, WORD wObjectID, SHORT s
     switch (m.wType)
     {
         case kMagicTypeNormal:
-            if (sTarget >= 0 && sTarget <= QEL_BattleLastEnemy()) points.push_back(g_Battle.rgEnemy[sTarget].pos);
+            if (sTarget >= 0 && sTarget <= QEL_BattleLastEnemy())
+                points.push_back(g_Battle.rgEnemy[sTarget].pos);
             break;
         case kMagicTypeAttackAll:
             if (sTarget == -1) points = {QEL_XY(70, 140), QEL_XY(100, 110), QEL_XY(160, 100)};
@@ -364,7 +370,8 @@ void QEL_BattleShowPlayerDefMagicAnim(WORD wPlayerIndex, WORD wObjectID, SHORT s
                           if (gpGlobals->rgPlayerStatus[wFront][kStatusConfused]) return;
                           const BATTLEPLAYER& front = g_Battle.rgPlayer[sTarget - 1];
                           if (front.lpSprite != nullptr)
-                              QEL_DrawOnScreen(QEL_SpriteGetFrame(front.lpSprite, front.wCurrentFrame), front.pos);
+                              QEL_DrawOnScreen(QEL_SpriteGetFrame(front.lpSprite, front.wCurrentFrame),
+                                               front.pos);
                       });
     }
 
@@ -411,7 +418,8 @@ void QEL_BattleShowEnemyMagicAnim(WORD wObjectID, SHORT sTarget)
     switch (m.wType)
     {
         case kMagicTypeNormal:
-            if (sTarget >= 0 && sTarget <= QEL_BattleLastPlayer()) points.push_back(g_Battle.rgPlayer[sTarget].pos);
+            if (sTarget >= 0 && sTarget <= QEL_BattleLastPlayer())
+                points.push_back(g_Battle.rgPlayer[sTarget].pos);
             break;
         case kMagicTypeAttackAll:
             points = {QEL_XY(180, 180), QEL_XY(234, 170), QEL_XY(270, 146)};
@@ -426,5 +434,6 @@ void QEL_BattleShowEnemyMagicAnim(WORD wObjectID, SHORT sTarget)
             break;
     }
     QEL_PlayMagicEffect(m, effect.lpSprite, points, victims, homes, m.wSoundDelay);
-    for (int i = 0; i <= QEL_BattleLastPlayer(); i++) g_Battle.rgPlayer[i].pos = g_Battle.rgPlayer[i].posOriginal;
+    for (int i = 0; i <= QEL_BattleLastPlayer(); i++)
+        g_Battle.rgPlayer[i].pos = g_Battle.rgPlayer[i].posOriginal;
 }

@@ -31,8 +31,8 @@ constexpr int kInterleave[6] = {0, 3, 1, 5, 2, 4};
 SDL_Surface* QEL_CreateBattleSurface()
 {
     SDL_Surface* s = SDL_CreateRGBSurface(gpScreen->flags & ~SDL_HWSURFACE, QEL_FBP_WIDTH, QEL_FBP_HEIGHT, 8,
-                                          gpScreen->format->Rmask, gpScreen->format->Gmask, gpScreen->format->Bmask,
-                                          gpScreen->format->Amask);
+                                          gpScreen->format->Rmask, gpScreen->format->Gmask,
+                                          gpScreen->format->Bmask, gpScreen->format->Amask);
     if (s != nullptr) SDL_SetPalette(s, SDL_LOGPAL | SDL_PHYSPAL, VIDEO_GetPalette(), 0, 256);
     return s;
 }
@@ -120,7 +120,8 @@ void QEL_AdjustEnemy(ENEMY& e)
     {
         if (e.wLevel == 2 && e.wCash == 48) x = static_cast<SHORT>(x + 8);
         if (e.wLevel == 4 && e.wCash == 240) x = static_cast<SHORT>(x + 18);
-        if (e.wLevel == 16 && e.wMagicRate == 4 && e.wAttackEquivItemRate == 4) x = static_cast<SHORT>(x + 50);
+        if (e.wLevel == 16 && e.wMagicRate == 4 && e.wAttackEquivItemRate == 4)
+            x = static_cast<SHORT>(x + 50);
     }
     e.wDexterity = static_cast<WORD>(x);
 }
@@ -275,7 +276,8 @@ BOOL QEL_BattleSetUp(WORD wEnemyTeam, BOOL fIsBoss)
     QEL_LoadBattleSprites();
     QEL_LoadBattleBackground();
     g_Battle.lpSceneBuf = QEL_CreateBattleSurface();
-    if (g_Battle.lpSceneBuf == nullptr) TerminateOnError("QEL_StartBattle(): creating surface for scene buffer failed!");
+    if (g_Battle.lpSceneBuf == nullptr)
+        TerminateOnError("QEL_StartBattle(): creating surface for scene buffer failed!");
 
     QEL_UpdateEquipments();
 
@@ -378,7 +380,6 @@ void BATTLE_EndForTest()
     QEL_BattleAftermath();
 }
 
-
 void QEL_LoadBattleSprites()
 {
     QEL_FreeBattleSprites();
@@ -425,7 +426,8 @@ void QEL_FreeBattleSprites()
 void QEL_LoadBattleBackground()
 {
     g_Battle.lpBackground = QEL_CreateBattleSurface();
-    if (g_Battle.lpBackground == nullptr) TerminateOnError("QEL_LoadBattleBackground(): failed to create surface!");
+    if (g_Battle.lpBackground == nullptr)
+        TerminateOnError("QEL_LoadBattleBackground(): failed to create surface!");
     // A field picture that does not unpack leaves the background black.
     LPBYTE buf = static_cast<LPBYTE>(UTIL_calloc(1, QEL_FBP_SIZE));
     QEL_MKFDecompressChunk(buf, QEL_FBP_SIZE, gpGlobals->wNumBattleField, gpGlobals->f.fpFBP);
@@ -467,12 +469,14 @@ void QEL_BattleMakeScene()
         int dx = 0;
         if (en.rgwStatus[kStatusConfused] > 0 && QEL_Awake(en.rgwStatus)) dx = RandomLong(-1, 1);
         if (en.wObjectID == 0) continue;
-        QEL_DrawFighter(en.lpSprite, en.wCurrentFrame, QEL_XY(QEL_X(en.pos) + dx, QEL_Y(en.pos)), en.iColorShift);
+        QEL_DrawFighter(en.lpSprite, en.wCurrentFrame, QEL_XY(QEL_X(en.pos) + dx, QEL_Y(en.pos)),
+                        en.iColorShift);
     }
 
     if (g_Battle.lpSummonSprite != nullptr)
     {
-        QEL_DrawFighter(g_Battle.lpSummonSprite, static_cast<WORD>(g_Battle.iSummonFrame), g_Battle.posSummon, 0);
+        QEL_DrawFighter(g_Battle.lpSummonSprite, static_cast<WORD>(g_Battle.iSummonFrame), g_Battle.posSummon,
+                        0);
         return;
     }
 
@@ -492,7 +496,8 @@ void QEL_BattleFadeScene()
 {
     const LPCBYTE scene = static_cast<LPCBYTE>(g_Battle.lpSceneBuf->pixels);
     const LPBYTE bak = static_cast<LPBYTE>(gpScreenBak->pixels);
-    const int n = std::min(gpScreen->pitch, std::min(g_Battle.lpSceneBuf->pitch, gpScreenBak->pitch)) * gpScreen->h;
+    const int n =
+        std::min(gpScreen->pitch, std::min(g_Battle.lpSceneBuf->pitch, gpScreenBak->pitch)) * gpScreen->h;
     Uint32 dwTime = SDL_GetTicks();
     for (int pass = 0; pass < 12; pass++)
     {

@@ -9,7 +9,7 @@
 
 constexpr int MAX_ENEMIES_IN_BATTLE = MAX_ENEMIES_IN_TEAM;
 constexpr int MAX_ACTIONQUEUE_ITEMS = 2 * MAX_ENEMIES_IN_BATTLE + MAX_PLAYERS_IN_PARTY;
-constexpr DWORD BATTLE_FRAME_TIME = 40; // ms per battle frame
+constexpr DWORD BATTLE_FRAME_TIME = 40;        // ms per battle frame
 constexpr int BATTLE_EFFECT_SPRITE_CHUNK = 10; // "data.mkf": weapon and casting effects
 
 // Scripts and callers test these values.
@@ -65,8 +65,8 @@ typedef enum tagBATTLEPHASE
 typedef struct tagBATTLEACTION
 {
     BATTLEACTIONTYPE ActionType;
-    WORD wActionID; // the magic or item object
-    SHORT sTarget;  // enemy or party index; -1 for all, or not chosen yet
+    WORD wActionID;        // the magic or item object
+    SHORT sTarget;         // enemy or party index; -1 for all, or not chosen yet
     float flRemainingTime; // preparation still to run
 } BATTLEACTION;
 
@@ -157,12 +157,13 @@ extern BATTLE g_Battle;
 // Highest enemy slot and party index in use, kept inside their arrays.
 inline int QEL_BattleLastEnemy()
 {
-    return g_Battle.wMaxEnemyIndex < MAX_ENEMIES_IN_BATTLE ? g_Battle.wMaxEnemyIndex : MAX_ENEMIES_IN_BATTLE - 1;
+    return g_Battle.wMaxEnemyIndex < MAX_ENEMIES_IN_BATTLE ? g_Battle.wMaxEnemyIndex
+                                                           : MAX_ENEMIES_IN_BATTLE - 1;
 }
 inline int QEL_BattleLastPlayer()
 {
     return gpGlobals->wMaxPartyMemberIndex < MAX_PLAYERS_IN_PARTY ? gpGlobals->wMaxPartyMemberIndex
-                                                                   : MAX_PLAYERS_IN_PARTY - 1;
+                                                                  : MAX_PLAYERS_IN_PARTY - 1;
 }
 // The role of party member i; the battle refuses to start with a role out of range.
 inline WORD QEL_BattleRole(int i)

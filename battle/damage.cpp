@@ -78,7 +78,8 @@ SHORT QEL_CalcMagicDamage(WORD wMagicStrength, WORD wDefense, const WORD rgwElem
 
     const WORD e = m->wElemental;
     if (e == 0) return d;
-    if (e > NUM_MAGIC_ELEMENTAL) return static_cast<SHORT>(static_cast<SHORT>(d * (10 - wPoisonResistance)) / 5);
+    if (e > NUM_MAGIC_ELEMENTAL)
+        return static_cast<SHORT>(static_cast<SHORT>(d * (10 - wPoisonResistance)) / 5);
 
     d = static_cast<SHORT>(static_cast<SHORT>(d * (10 - rgwElementalResistance[e - 1])) / 5);
     return static_cast<SHORT>(static_cast<SHORT>(d * (10 + QEL_FieldMagicEffect(e - 1))) / 10);
@@ -93,7 +94,8 @@ INT QEL_BattleSelectAutoTarget()
 {
     const int last = QEL_BattleLastEnemy();
     const int prev = g_Battle.UI.wPrevEnemyTarget;
-    const auto alive = [](int i) { return g_Battle.rgEnemy[i].wObjectID != 0 && g_Battle.rgEnemy[i].e.wHealth != 0; };
+    const auto alive = [](int i)
+    { return g_Battle.rgEnemy[i].wObjectID != 0 && g_Battle.rgEnemy[i].e.wHealth != 0; };
     if (prev <= last && alive(prev)) return prev;
     for (int i = 0; i <= last; i++)
         if (alive(i)) return i;

@@ -240,9 +240,11 @@ void QEL_EnemyMagic(WORD k, int t)
             for (int n = 0; n < NUM_MAGIC_ELEMENTAL; n++)
                 res[n] = static_cast<WORD>(QEL_GetPlayerElementalResistance(rj, n) / 20 + 5);
             const WORD wPoison = static_cast<WORD>(QEL_GetPlayerPoisonResistance(rj) / 20 + 5);
-            SHORT sDamage = QEL_CalcMagicDamage(static_cast<WORD>(s), QEL_GetPlayerDefense(rj), res, wPoison, obj);
-            const int iDivisor = (g_Battle.rgPlayer[j].fDefending ? 2 : 1) * (QEL_RoleStatus(rj, kStatusProtect) ? 2 : 1) +
-                                 (rgfDodged[j] ? 1 : 0);
+            SHORT sDamage =
+                QEL_CalcMagicDamage(static_cast<WORD>(s), QEL_GetPlayerDefense(rj), res, wPoison, obj);
+            const int iDivisor =
+                (g_Battle.rgPlayer[j].fDefending ? 2 : 1) * (QEL_RoleStatus(rj, kStatusProtect) ? 2 : 1) +
+                (rgfDodged[j] ? 1 : 0);
             sDamage = static_cast<SHORT>(sDamage / iDivisor);
             // No lower limit: a resistance beyond full gives a negative damage that heals.
             if (sDamage > QEL_HP(rj)) sDamage = static_cast<SHORT>(QEL_HP(rj));

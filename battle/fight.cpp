@@ -19,7 +19,8 @@ namespace
 // The kinds of magic cast on party members: an unpaid one turns into defending.
 BOOL QEL_MagicForParty(const MAGIC& m)
 {
-    return m.wType == kMagicTypeApplyToPlayer || m.wType == kMagicTypeApplyToParty || m.wType == kMagicTypeTrance;
+    return m.wType == kMagicTypeApplyToPlayer || m.wType == kMagicTypeApplyToParty ||
+           m.wType == kMagicTypeTrance;
 }
 
 #if !HOLTRA_CLASSIC_BATTLE
@@ -62,7 +63,8 @@ void QEL_CheckPartyScripts()
         const WORD r = QEL_BattleRole(i);
         if (pr.rgwHP[r] != 0 || g_Battle.rgPlayer[i].wPrevHP == 0) continue;
         const WORD w = pr.rgwCoveredBy[r];
-        if (w >= MAX_PLAYER_ROLES || QEL_BattlePartyIndex(w) < 0 || pr.rgwHP[w] == 0 || QEL_BattleRoleHelpless(w))
+        if (w >= MAX_PLAYER_ROLES || QEL_BattlePartyIndex(w) < 0 || pr.rgwHP[w] == 0 ||
+            QEL_BattleRoleHelpless(w))
             continue;
         OBJECT_PLAYER* obj = QEL_PlayerObject(w);
         if (obj == nullptr || obj->wScriptOnFriendDeath == 0) continue;
@@ -90,7 +92,8 @@ void QEL_CheckPartyScripts()
 
 BOOL QEL_BattleRoleHelpless(WORD wPlayerRole)
 {
-    if (QEL_RoleStatus(wPlayerRole, kStatusSleep) || QEL_RoleStatus(wPlayerRole, kStatusConfused)) return TRUE;
+    if (QEL_RoleStatus(wPlayerRole, kStatusSleep) || QEL_RoleStatus(wPlayerRole, kStatusConfused))
+        return TRUE;
 #if HOLTRA_CLASSIC_BATTLE
     if (QEL_RoleStatus(wPlayerRole, kStatusParalyzed)) return TRUE;
 #endif
@@ -117,7 +120,8 @@ void QEL_BattleUpdateFighters()
         else if (QEL_RoleStatus(r, kStatusSleep) || QEL_IsPlayerDying(r))
             pl.wCurrentFrame = 1;
 #if !HOLTRA_CLASSIC_BATTLE
-        else if (pl.state == kFighterAct && pl.action.ActionType == kBattleActionMagic && !g_Battle.fEnemyCleared)
+        else if (pl.state == kFighterAct && pl.action.ActionType == kBattleActionMagic &&
+                 !g_Battle.fEnemyCleared)
             pl.wCurrentFrame = 5;
 #endif
         else if (pl.fDefending && !g_Battle.fEnemyCleared)
@@ -169,7 +173,8 @@ void QEL_BattleDelay(WORD wDuration, WORD wObjectID, BOOL fUpdateGesture)
     {
         if (fUpdateGesture)
             for (int i = 0; i <= QEL_BattleLastEnemy(); i++)
-                if (g_Battle.rgEnemy[i].wObjectID != 0 && QEL_BattleEnemyIdleAnimates(i)) QEL_BattleAdvanceIdle(i);
+                if (g_Battle.rgEnemy[i].wObjectID != 0 && QEL_BattleEnemyIdleAnimates(i))
+                    QEL_BattleAdvanceIdle(i);
 
         QEL_ProcessEvent();
         while (static_cast<Sint32>(SDL_GetTicks() - dwTime) < 0)
@@ -185,8 +190,8 @@ void QEL_BattleDelay(WORD wDuration, WORD wObjectID, BOOL fUpdateGesture)
         if (wObjectID == 31)
             QEL_DrawText(QEL_GetWord(31), QEL_XY(130, 75), 15, TRUE, FALSE);
         else if (static_cast<SHORT>(wObjectID) < 0)
-            QEL_DrawText(QEL_GetWord(static_cast<WORD>(-static_cast<SHORT>(wObjectID))), QEL_XY(170, 45), 46, TRUE,
-                         FALSE);
+            QEL_DrawText(QEL_GetWord(static_cast<WORD>(-static_cast<SHORT>(wObjectID))), QEL_XY(170, 45), 46,
+                         TRUE, FALSE);
         else if (wObjectID != 0)
             QEL_DrawText(QEL_GetWord(wObjectID), QEL_XY(210, 50), 15, TRUE, FALSE);
         VIDEO_UpdateScreen(nullptr);
@@ -311,7 +316,8 @@ BOOL QEL_BattleReplaceUnpaidMagic(WORD wPlayerIndex)
 {
     BATTLEACTION& act = g_Battle.rgPlayer[wPlayerIndex].action;
     const MAGIC& m = QEL_BattleMagic(act.wActionID);
-    if (act.ActionType != kBattleActionMagic || gpGlobals->g.PlayerRoles.rgwMP[QEL_BattleRole(wPlayerIndex)] >= m.wCostMP)
+    if (act.ActionType != kBattleActionMagic ||
+        gpGlobals->g.PlayerRoles.rgwMP[QEL_BattleRole(wPlayerIndex)] >= m.wCostMP)
         return FALSE;
     if (QEL_MagicForParty(m))
     {
@@ -490,7 +496,8 @@ void QEL_BattlePlayerStep(int i)
     switch (pl.state)
     {
         case kFighterWait:
-            pl.flTimeMeter += QEL_GetTimeChargingSpeed(QEL_GetPlayerActualDexterity(r)) * pl.flTimeSpeedModifier;
+            pl.flTimeMeter +=
+                QEL_GetTimeChargingSpeed(QEL_GetPlayerActualDexterity(r)) * pl.flTimeSpeedModifier;
             break;
         case kFighterCom:
             break;

@@ -51,7 +51,8 @@ void QEL_MakeAttack(BATTLEACTION& act, WORD wPlayerRole)
 // An action on a party member aims at the actor when it names nobody in the party.
 void QEL_AimAtParty(BATTLEACTION& act, WORD wPlayerIndex)
 {
-    if (act.sTarget < 0 || act.sTarget > QEL_BattleLastPlayer()) act.sTarget = static_cast<SHORT>(wPlayerIndex);
+    if (act.sTarget < 0 || act.sTarget > QEL_BattleLastPlayer())
+        act.sTarget = static_cast<SHORT>(wPlayerIndex);
 }
 
 void QEL_AimAtEnemy(BATTLEACTION& act)
@@ -174,7 +175,8 @@ void QEL_ValidateAction(WORD i)
 SHORT QEL_BlowDamage(WORD wPlayerRole, const ENEMY& e)
 {
     return static_cast<SHORT>(QEL_CalcPhysicalAttackDamage(QEL_GetPlayerAttackStrength(wPlayerRole),
-                                                           QEL_EnemyEffectiveDefense(e), e.wPhysicalResistance) +
+                                                           QEL_EnemyEffectiveDefense(e),
+                                                           e.wPhysicalResistance) +
                               RandomLong(1, 2));
 }
 
@@ -273,7 +275,8 @@ void QEL_DoMagic(WORD i, WORD r)
         if (static_cast<SHORT>(mp) < 0) mp = 0;
     }
 
-    if (m.wType == kMagicTypeApplyToPlayer || m.wType == kMagicTypeApplyToParty || m.wType == kMagicTypeTrance)
+    if (m.wType == kMagicTypeApplyToPlayer || m.wType == kMagicTypeApplyToParty ||
+        m.wType == kMagicTypeTrance)
     {
         WORD wObject = m.wType == kMagicTypeTrance ? r : 0;
         if (sTarget >= 0 && sTarget <= QEL_BattleLastPlayer()) wObject = QEL_BattleRole(sTarget);
@@ -307,7 +310,8 @@ void QEL_DoMagic(WORD i, WORD r)
             else
                 QEL_BattleShowPlayerOffMagicAnim(i, obj, sTarget, FALSE);
             om.wScriptOnSuccess = QEL_RunTriggerScript(om.wScriptOnSuccess, static_cast<WORD>(sTarget));
-            if (static_cast<SHORT>(m.wBaseDamage) > 0) QEL_MagicOnEnemies(sTarget, QEL_GetPlayerMagicStrength(r), obj);
+            if (static_cast<SHORT>(m.wBaseDamage) > 0)
+                QEL_MagicOnEnemies(sTarget, QEL_GetPlayerMagicStrength(r), obj);
         }
     }
 
@@ -382,7 +386,8 @@ void QEL_DoCoopMagic(WORD i, WORD r)
         pl.flTimeMeter = 0;
         pl.flTimeSpeedModifier = 2.0f;
 #endif
-        wStrength = static_cast<WORD>(wStrength + QEL_GetPlayerAttackStrength(rj) + QEL_GetPlayerMagicStrength(rj));
+        wStrength =
+            static_cast<WORD>(wStrength + QEL_GetPlayerAttackStrength(rj) + QEL_GetPlayerMagicStrength(rj));
     }
     QEL_BattleBackupStat();
     QEL_MagicOnEnemies(sTarget, static_cast<WORD>(wStrength / 4), obj);
@@ -547,7 +552,8 @@ void QEL_BattlePlayerPerformAction(WORD wPlayerIndex)
             break;
         case kBattleActionDefend:
             pl.fDefending = TRUE;
-            gpGlobals->Exp.rgDefenseExp[r].wCount = static_cast<WORD>(gpGlobals->Exp.rgDefenseExp[r].wCount + 2);
+            gpGlobals->Exp.rgDefenseExp[r].wCount =
+                static_cast<WORD>(gpGlobals->Exp.rgDefenseExp[r].wCount + 2);
             break;
         case kBattleActionAttack:
             QEL_DoAttack(i, r);

@@ -71,7 +71,8 @@ void QEL_BuildActionQueue()
                 d *= 5;
                 break;
             case kBattleActionMagic:
-                if (!(gpGlobals->g.rgObject[std::min<WORD>(pl.action.wActionID, MAX_OBJECTS - 1)].magic.wFlags &
+                if (!(gpGlobals->g.rgObject[std::min<WORD>(pl.action.wActionID, MAX_OBJECTS - 1)]
+                          .magic.wFlags &
                       kMagicFlagUsableToEnemy))
                     d *= 3;
                 break;
@@ -141,7 +142,8 @@ void QEL_EndOfTurn()
         BATTLEENEMY& en = g_Battle.rgEnemy[j];
         if (en.wObjectID == 0) continue;
         for (POISONSTATUS& p : en.rgPoisons)
-            if (p.wPoisonID != 0) p.wPoisonScript = QEL_RunTriggerScript(p.wPoisonScript, static_cast<WORD>(j));
+            if (p.wPoisonID != 0)
+                p.wPoisonScript = QEL_RunTriggerScript(p.wPoisonScript, static_cast<WORD>(j));
         for (WORD& w : en.rgwStatus)
             if (w > 0) w--;
     }
@@ -160,7 +162,8 @@ void QEL_EndOfTurn()
         for (int j = 0; j <= QEL_BattleLastEnemy(); j++)
         {
             BATTLEENEMY& en = g_Battle.rgEnemy[j];
-            if (en.wObjectID != 0) en.wScriptOnTurnStart = QEL_RunTriggerScript(en.wScriptOnTurnStart, static_cast<WORD>(j));
+            if (en.wObjectID != 0)
+                en.wScriptOnTurnStart = QEL_RunTriggerScript(en.wScriptOnTurnStart, static_cast<WORD>(j));
         }
     }
     for (INVENTORY& inv : gpGlobals->rgInventory) inv.nAmountInUse = 0;
@@ -169,7 +172,8 @@ void QEL_EndOfTurn()
 
 void QEL_ActionStep(BOOL fOnlyPuppets)
 {
-    if (g_Battle.iCurAction >= MAX_ACTIONQUEUE_ITEMS || g_Battle.ActionQueue[g_Battle.iCurAction].wDexterity == 0xFFFF)
+    if (g_Battle.iCurAction >= MAX_ACTIONQUEUE_ITEMS ||
+        g_Battle.ActionQueue[g_Battle.iCurAction].wDexterity == 0xFFFF)
     {
         QEL_EndOfTurn();
         return;
@@ -242,7 +246,8 @@ void QEL_BattleCommitTurnAction(WORD wPlayerIndex)
 {
     BATTLEACTION& act = g_Battle.rgPlayer[wPlayerIndex].action;
     const WORD item = act.wActionID;
-    const BOOL fConsumes = item < MAX_OBJECTS && (gpGlobals->g.rgObject[item].item.wFlags & kItemFlagConsuming);
+    const BOOL fConsumes =
+        item < MAX_OBJECTS && (gpGlobals->g.rgObject[item].item.wFlags & kItemFlagConsuming);
     if (act.ActionType == kBattleActionThrowItem || (act.ActionType == kBattleActionUseItem && fConsumes))
     {
         for (INVENTORY& inv : gpGlobals->rgInventory)

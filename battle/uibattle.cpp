@@ -48,8 +48,9 @@ void QEL_UICommit(BATTLEACTIONTYPE type, WORD wTarget, WORD wObjectID = 0)
 
 void QEL_UIAttack(WORD wPlayerRole)
 {
-    QEL_UICommit(kBattleActionAttack,
-                 QEL_PlayerCanAttackAll(wPlayerRole) ? 0xFFFF : static_cast<WORD>(QEL_BattleSelectAutoTarget()));
+    QEL_UICommit(kBattleActionAttack, QEL_PlayerCanAttackAll(wPlayerRole)
+                                          ? 0xFFFF
+                                          : static_cast<WORD>(QEL_BattleSelectAutoTarget()));
 }
 
 // The command of an automatic battle: the strongest magic, else an attack.
@@ -120,8 +121,8 @@ void QEL_BattleUIPlayerReady(WORD wPlayerIndex)
     ui.MenuState = kBattleMenuMain;
 #if !HOLTRA_CLASSIC_BATTLE
     const WORD r = QEL_BattleRole(wPlayerIndex);
-    if (!QEL_RoleStatus(r, kStatusPuppet) && !QEL_RoleStatus(r, kStatusSleep) && !QEL_RoleStatus(r, kStatusConfused) &&
-        !ui.fAutoAttack && !gpGlobals->fAutoBattle)
+    if (!QEL_RoleStatus(r, kStatusPuppet) && !QEL_RoleStatus(r, kStatusSleep) &&
+        !QEL_RoleStatus(r, kStatusConfused) && !ui.fAutoAttack && !gpGlobals->fAutoBattle)
         SOUND_PlayChannel(78, 1);
 #endif
 }
@@ -136,11 +137,12 @@ BOOL QEL_BattleUIIsActionValid(BATTLEUIACTION ActionType)
     for (int i = 0; i <= QEL_BattleLastPlayer(); i++)
     {
         const WORD ri = QEL_BattleRole(i);
-        if (pr.rgwHP[ri] < pr.rgwMaxHP[ri] / 5 || QEL_RoleStatus(ri, kStatusSleep) || QEL_RoleStatus(ri, kStatusConfused) ||
-            QEL_RoleStatus(ri, kStatusSilence))
+        if (pr.rgwHP[ri] < pr.rgwMaxHP[ri] / 5 || QEL_RoleStatus(ri, kStatusSleep) ||
+            QEL_RoleStatus(ri, kStatusConfused) || QEL_RoleStatus(ri, kStatusSilence))
             return FALSE;
 #if !HOLTRA_CLASSIC_BATTLE
-        if (g_Battle.rgPlayer[i].flTimeMeter < 100.0f || g_Battle.rgPlayer[i].state == kFighterAct) return FALSE;
+        if (g_Battle.rgPlayer[i].flTimeMeter < 100.0f || g_Battle.rgPlayer[i].state == kFighterAct)
+            return FALSE;
 #endif
     }
     return TRUE;

@@ -47,10 +47,12 @@ void QEL_SecondaryExperience(WORD r)
 {
     PLAYERROLES& pr = gpGlobals->g.PlayerRoles;
     ALLEXPERIENCE& ax = gpGlobals->Exp;
-    EXPERIENCE* kinds[] = {&ax.rgHealthExp[r],  &ax.rgMagicExp[r],   &ax.rgAttackExp[r],   &ax.rgMagicPowerExp[r],
-                           &ax.rgDefenseExp[r], &ax.rgDexterityExp[r], &ax.rgFleeExp[r]};
-    WORD* stats[] = {&pr.rgwMaxHP[r],  &pr.rgwMaxMP[r],      &pr.rgwAttackStrength[r], &pr.rgwMagicStrength[r],
-                     &pr.rgwDefense[r], &pr.rgwDexterity[r], &pr.rgwFleeRate[r]};
+    EXPERIENCE* kinds[] = {&ax.rgHealthExp[r],     &ax.rgMagicExp[r],   &ax.rgAttackExp[r],
+                           &ax.rgMagicPowerExp[r], &ax.rgDefenseExp[r], &ax.rgDexterityExp[r],
+                           &ax.rgFleeExp[r]};
+    WORD* stats[] = {&pr.rgwMaxHP[r],         &pr.rgwMaxMP[r],   &pr.rgwAttackStrength[r],
+                     &pr.rgwMagicStrength[r], &pr.rgwDefense[r], &pr.rgwDexterity[r],
+                     &pr.rgwFleeRate[r]};
     DWORD total = 0;
     for (const EXPERIENCE* x : kinds) total += x->wCount;
     if (total == 0) return;

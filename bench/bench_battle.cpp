@@ -8,8 +8,6 @@
 #include "data/global.h"
 #include "video/video.h"
 
-
-
 namespace
 {
 constexpr WORD kTeamSwarm = 5; // five enemies
@@ -31,7 +29,8 @@ static void BENCH_Logic(benchmark::State& state)
         QEL_BattleUpdateFighters();
         for (int i = 0; i <= QEL_BattleLastEnemy(); i++)
             if (g_Battle.rgEnemy[i].wObjectID != 0)
-                g_Battle.rgEnemy[i].flTimeMeter += QEL_GetTimeChargingSpeed(QEL_GetEnemyDexterity(static_cast<WORD>(i)));
+                g_Battle.rgEnemy[i].flTimeMeter +=
+                    QEL_GetTimeChargingSpeed(QEL_GetEnemyDexterity(static_cast<WORD>(i)));
         for (int i = 0; i <= QEL_BattleLastPlayer(); i++)
             g_Battle.rgPlayer[i].flTimeMeter +=
                 QEL_GetTimeChargingSpeed(QEL_GetPlayerActualDexterity(QEL_BattleRole(i)));

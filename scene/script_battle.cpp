@@ -24,7 +24,8 @@ void SCRIPT_NeedBattle(const SCRIPTCALL& c)
 BATTLEENEMY& SCRIPT_TargetEnemy(const SCRIPTCALL& c)
 {
     SCRIPT_NeedBattle(c);
-    if (c.wEventObjectID > QEL_BattleLastEnemy()) SCRIPT_Refuse(c, va("target %d is no enemy slot", c.wEventObjectID));
+    if (c.wEventObjectID > QEL_BattleLastEnemy())
+        SCRIPT_Refuse(c, va("target %d is no enemy slot", c.wEventObjectID));
     return g_Battle.rgEnemy[c.wEventObjectID];
 }
 
@@ -56,7 +57,8 @@ const ENEMY& SCRIPT_EnemyRecord(const SCRIPTCALL& c, WORD wObject)
 }
 
 // A fresh enemy in an empty slot: the object's record and scripts, charging from the middle.
-void SCRIPT_FillSlot(BATTLEENEMY& en, WORD wObject, const ENEMY& e, const OBJECT_ENEMY& scripts, INT iColorShift)
+void SCRIPT_FillSlot(BATTLEENEMY& en, WORD wObject, const ENEMY& e, const OBJECT_ENEMY& scripts,
+                     INT iColorShift)
 {
     en = BATTLEENEMY{};
     en.wObjectID = wObject;
@@ -86,28 +88,30 @@ void SCRIPT_FadeIn()
 
 WORD SCRIPT_HurtEnemies(const SCRIPTCALL& c)
 {
-    SCRIPT_SelectedEnemies(c, [&](BATTLEENEMY& en, WORD) { en.e.wHealth = static_cast<WORD>(en.e.wHealth - c.op1); });
+    SCRIPT_SelectedEnemies(c, [&](BATTLEENEMY& en, WORD)
+                           { en.e.wHealth = static_cast<WORD>(en.e.wHealth - c.op1); });
     return SCRIPT_Next(c);
 }
 
 WORD SCRIPT_PoisonEnemies(const SCRIPTCALL& c)
 {
-    SCRIPT_SelectedEnemies(c,
-                           [&](BATTLEENEMY& en, WORD j)
-                           {
-                               const WORD wResist = gpGlobals->g.rgObject[en.wObjectID].enemy.wResistanceToSorcery;
-                               if (RandomLong(0, 9) < wResist) return;
-                               for (const POISONSTATUS& p : en.rgPoisons)
-                                   if (p.wPoisonID == c.op1) return;
-                               for (POISONSTATUS& p : en.rgPoisons)
-                               {
-                                   if (p.wPoisonID != 0) continue;
-                                   p.wPoisonID = c.op1;
-                                   const WORD w = c.op1 < MAX_OBJECTS ? gpGlobals->g.rgObject[c.op1].poison.wEnemyScript : 0;
-                                   p.wPoisonScript = QEL_RunTriggerScript(w, j);
-                                   return;
-                               }
-                           });
+    SCRIPT_SelectedEnemies(
+        c,
+        [&](BATTLEENEMY& en, WORD j)
+        {
+            const WORD wResist = gpGlobals->g.rgObject[en.wObjectID].enemy.wResistanceToSorcery;
+            if (RandomLong(0, 9) < wResist) return;
+            for (const POISONSTATUS& p : en.rgPoisons)
+                if (p.wPoisonID == c.op1) return;
+            for (POISONSTATUS& p : en.rgPoisons)
+            {
+                if (p.wPoisonID != 0) continue;
+                p.wPoisonID = c.op1;
+                const WORD w = c.op1 < MAX_OBJECTS ? gpGlobals->g.rgObject[c.op1].poison.wEnemyScript : 0;
+                p.wPoisonScript = QEL_RunTriggerScript(w, j);
+                return;
+            }
+        });
     return SCRIPT_Next(c);
 }
 
@@ -183,7 +187,8 @@ WORD SCRIPT_PartyEscapes(const SCRIPTCALL& c)
 WORD SCRIPT_MagicWithoutCaster(const SCRIPTCALL& c)
 {
     SCRIPT_NeedBattle(c);
-    const SHORT sTarget = static_cast<SHORT>(c.op2) < 1 ? static_cast<SHORT>(c.wEventObjectID) : static_cast<SHORT>(c.op2 - 1);
+    const SHORT sTarget =
+        static_cast<SHORT>(c.op2) < 1 ? static_cast<SHORT>(c.wEventObjectID) : static_cast<SHORT>(c.op2 - 1);
     QEL_BattleSimulateMagic(sTarget, c.op0, c.op1);
     return SCRIPT_Next(c);
 }
@@ -226,7 +231,8 @@ WORD SCRIPT_MagicWithAttack(const SCRIPTCALL& c)
 {
     SCRIPT_NeedBattle(c);
     const WORD r = QEL_BattleRole(std::min<int>(g_Battle.wMovingPlayerIndex, QEL_BattleLastPlayer()));
-    const WORD wBase = static_cast<WORD>(c.op1 * 5 + gpGlobals->g.PlayerRoles.rgwAttackStrength[r] + RandomLong(0, 4));
+    const WORD wBase =
+        static_cast<WORD>(c.op1 * 5 + gpGlobals->g.PlayerRoles.rgwAttackStrength[r] + RandomLong(0, 4));
     QEL_BattleSimulateMagic(static_cast<SHORT>(c.wEventObjectID), c.op0, wBase);
     return SCRIPT_Next(c);
 }
@@ -322,7 +328,8 @@ WORD SCRIPT_Divide(const SCRIPTCALL& c)
     {
         BATTLEENEMY& en = g_Battle.rgEnemy[j];
         if (en.wObjectID != 0) continue;
-        const OBJECT_ENEMY scripts{0, 0, divider.wScriptOnTurnStart, divider.wScriptOnBattleEnd, divider.wScriptOnReady};
+        const OBJECT_ENEMY scripts{0, 0, divider.wScriptOnTurnStart, divider.wScriptOnBattleEnd,
+                                   divider.wScriptOnReady};
         SCRIPT_FillSlot(en, divider.wObjectID, divider.e, scripts, 0);
         n--;
     }
@@ -335,7 +342,8 @@ WORD SCRIPT_Divide(const SCRIPTCALL& c)
         {
             BATTLEENEMY& en = g_Battle.rgEnemy[j];
             if (en.wObjectID == 0) continue;
-            en.pos = QEL_XY((QEL_X(en.pos) + QEL_X(en.posOriginal)) / 2, (QEL_Y(en.pos) + QEL_Y(en.posOriginal)) / 2);
+            en.pos = QEL_XY((QEL_X(en.pos) + QEL_X(en.posOriginal)) / 2,
+                            (QEL_Y(en.pos) + QEL_Y(en.posOriginal)) / 2);
         }
         QEL_BattleDelay(1, 0, TRUE);
     }
@@ -398,15 +406,33 @@ WORD SCRIPT_Transform(const SCRIPTCALL& c)
 }
 
 constexpr SCRIPTINSTRUCTION g_rgBattle[] = {
-    {0x0021, SCRIPT_HurtEnemies},     {0x0028, SCRIPT_PoisonEnemies},     {0x002A, SCRIPT_CureEnemyPoison},
-    {0x002E, SCRIPT_EnemyStatus},     {0x0033, SCRIPT_Collect},           {0x0034, SCRIPT_Refine},
-    {0x0039, SCRIPT_Drain},           {0x003A, SCRIPT_PartyEscapes},      {0x0042, SCRIPT_MagicWithoutCaster},
-    {0x005B, SCRIPT_EnemyLosesHalf},  {0x005C, SCRIPT_Hide},              {0x005E, SCRIPT_EnemyPoisonedByKind},
-    {0x0060, SCRIPT_KillEnemy},       {0x0064, SCRIPT_EnemyHealthAbove},  {0x0066, SCRIPT_MagicWithAttack},
-    {0x0067, SCRIPT_EnemyMagic},      {0x0068, SCRIPT_EnemyActing},       {0x0069, SCRIPT_EnemiesEscape},
-    {0x006A, SCRIPT_Steal},           {0x006B, SCRIPT_Blow},              {0x0089, SCRIPT_BattleResult},
-    {0x008A, SCRIPT_AutoBattle},      {0x0091, SCRIPT_TwinEnemy},         {0x0092, SCRIPT_Flash},
-    {0x009C, SCRIPT_Divide},          {0x009E, SCRIPT_Summon},            {0x009F, SCRIPT_Transform},
+    {0x0021, SCRIPT_HurtEnemies},
+    {0x0028, SCRIPT_PoisonEnemies},
+    {0x002A, SCRIPT_CureEnemyPoison},
+    {0x002E, SCRIPT_EnemyStatus},
+    {0x0033, SCRIPT_Collect},
+    {0x0034, SCRIPT_Refine},
+    {0x0039, SCRIPT_Drain},
+    {0x003A, SCRIPT_PartyEscapes},
+    {0x0042, SCRIPT_MagicWithoutCaster},
+    {0x005B, SCRIPT_EnemyLosesHalf},
+    {0x005C, SCRIPT_Hide},
+    {0x005E, SCRIPT_EnemyPoisonedByKind},
+    {0x0060, SCRIPT_KillEnemy},
+    {0x0064, SCRIPT_EnemyHealthAbove},
+    {0x0066, SCRIPT_MagicWithAttack},
+    {0x0067, SCRIPT_EnemyMagic},
+    {0x0068, SCRIPT_EnemyActing},
+    {0x0069, SCRIPT_EnemiesEscape},
+    {0x006A, SCRIPT_Steal},
+    {0x006B, SCRIPT_Blow},
+    {0x0089, SCRIPT_BattleResult},
+    {0x008A, SCRIPT_AutoBattle},
+    {0x0091, SCRIPT_TwinEnemy},
+    {0x0092, SCRIPT_Flash},
+    {0x009C, SCRIPT_Divide},
+    {0x009E, SCRIPT_Summon},
+    {0x009F, SCRIPT_Transform},
 };
 } // namespace
 

@@ -20,7 +20,10 @@ protected:
         for (WORD r = 0; r < 3; r++) Roles().rgwAttackStrength[r] = 100;
     }
 
-    static int Loss(int j, WORD wBefore) { return wBefore - static_cast<SHORT>(g_Battle.rgEnemy[j].e.wHealth); }
+    static int Loss(int j, WORD wBefore)
+    {
+        return wBefore - static_cast<SHORT>(g_Battle.rgEnemy[j].e.wHealth);
+    }
 
     // One blow of base b: (b + 1 or 2) x 1 to 1.125, truncated.
     static bool IsBlow(int loss, int b) { return loss >= b + 1 && loss < (b + 2) * 1.125; }
@@ -124,8 +127,10 @@ TEST_F(BattleAction, CommandsThatCannotBeDoneAreReplaced)
         BOOL fItem;
         BATTLEACTIONTYPE result;
     } rgCases[] = {
-        {"silenced, magic on an enemy", kBattleActionMagic, wHurt, kStatusSilence, FALSE, kBattleActionAttack},
-        {"silenced, magic on the party", kBattleActionMagic, wHeal, kStatusSilence, FALSE, kBattleActionDefend},
+        {"silenced, magic on an enemy", kBattleActionMagic, wHurt, kStatusSilence, FALSE,
+         kBattleActionAttack},
+        {"silenced, magic on the party", kBattleActionMagic, wHeal, kStatusSilence, FALSE,
+         kBattleActionDefend},
         {"a magic not learned", kBattleActionMagic, wHeal, -1, FALSE, kBattleActionDefend},
         {"no item to throw", kBattleActionThrowItem, wItem, -1, FALSE, kBattleActionAttack},
         {"no item to use", kBattleActionUseItem, wItem, -1, FALSE, kBattleActionDefend},

@@ -278,7 +278,8 @@ TEST_F(DemoBattle, WonWithThePayout)
             EXPECT_EQ(gpGlobals->rgPlayerStatus[2][kStatusPuppet], 0);
         });
     const GAMEDATA& g = gpGlobals->g;
-    const WORD wSlimeCash = g.lprgEnemy[g.rgObject[g.lprgEnemyTeam[kTeamSlimes].rgwEnemy[0]].enemy.wEnemyID].wCash;
+    const WORD wSlimeCash =
+        g.lprgEnemy[g.rgObject[g.lprgEnemyTeam[kTeamSlimes].rgwEnemy[0]].enemy.wEnemyID].wCash;
     const EXPERIENCE before = gpGlobals->Exp.rgPrimaryExp[0];
     const WORD wLevel = Roles().rgwLevel[0];
     EXPECT_EQ(Fight(kTeamSlimes), kBattleResultWon);

@@ -20,13 +20,12 @@ TEST(BattleDamage, BaseDamage)
         WORD a, d;
         SHORT expected;
     } rgCases[] = {
-        {100, 50, 120}, {50, 50, 20}, {30, 50, 0}, {0, 0, 0}, {1, 0, 2}, {31, 50, 1},
-        {65535, 65535, 26214},   // A = D takes the second branch
-        {40000, 0, 14464},       // 80000 stored in 16 bits
-        {20000, 1000, -27136},   // 38400 wraps to negative
+        {100, 50, 120},        {50, 50, 20},          {30, 50, 0}, {0, 0, 0}, {1, 0, 2},
+        {31, 50, 1},           {65535, 65535, 26214}, // A = D takes the second branch
+        {40000, 0, 14464},                            // 80000 stored in 16 bits
+        {20000, 1000, -27136},                        // 38400 wraps to negative
     };
-    for (const auto& c : rgCases)
-        EXPECT_EQ(QEL_CalcBaseDamage(c.a, c.d), c.expected) << c.a << " vs " << c.d;
+    for (const auto& c : rgCases) EXPECT_EQ(QEL_CalcBaseDamage(c.a, c.d), c.expected) << c.a << " vs " << c.d;
 }
 
 TEST(BattleDamage, PhysicalDamage)
@@ -36,9 +35,9 @@ TEST(BattleDamage, PhysicalDamage)
         WORD a, d, r;
         SHORT expected;
     } rgCases[] = {
-        {100, 50, 0, 120}, {100, 50, 1, 120}, {100, 50, 2, 60}, {100, 50, 7, 17},
-        {20000, 1000, 3, -9045}, // a wrapped negative base truncates towards zero
-        {100, 50, 65535, 0},     // the resistance divides as an unsigned value
+        {100, 50, 0, 120},   {100, 50, 1, 120},       {100, 50, 2, 60},
+        {100, 50, 7, 17},    {20000, 1000, 3, -9045}, // a wrapped negative base truncates towards zero
+        {100, 50, 65535, 0},                          // the resistance divides as an unsigned value
     };
     for (const auto& c : rgCases)
         EXPECT_EQ(QEL_CalcPhysicalAttackDamage(c.a, c.d, c.r), c.expected) << c.a << " " << c.d << " " << c.r;
@@ -52,12 +51,11 @@ TEST_F(BattleRules, MagicDamageElementsPoisonAndField)
         SHORT sField;                      // the battle field's effect on the element
         SHORT expected;
     } rgCases[] = {
-        {37, 0, 0, 0, 37},       {0, 0, 0, 0, 0},          // no element: exactly the base damage
-        {40, 6, 10, 0, 0},       {40, 6, 5, 0, 40},        {40, 6, 0, 0, 80}, {40, 7, 15, 0, -40},
-        {40, 1, 10, 0, 0},       {40, 1, 5, 0, 40},        {40, 1, 0, 0, 80},
-        {40, 3, 5, -10, 0},      {40, 3, 5, 5, 60},        {40, 5, 5, 2, 48},
-        {20000, 1, 0, 0, 678},   // 200000 in signed 16 bits is 3392
-        {7, 1, 7, 0, 4},         {0xFFF9, 1, 7, 0, -4},    // divisions truncate towards zero
+        {37, 0, 0, 0, 37}, {0, 0, 0, 0, 0}, // no element: exactly the base damage
+        {40, 6, 10, 0, 0}, {40, 6, 5, 0, 40},     {40, 6, 0, 0, 80},     {40, 7, 15, 0, -40},
+        {40, 1, 10, 0, 0}, {40, 1, 5, 0, 40},     {40, 1, 0, 0, 80},     {40, 3, 5, -10, 0},
+        {40, 3, 5, 5, 60}, {40, 5, 5, 2, 48},     {20000, 1, 0, 0, 678}, // 200000 in signed 16 bits is 3392
+        {7, 1, 7, 0, 4},   {0xFFF9, 1, 7, 0, -4},                        // divisions truncate towards zero
     };
     for (const auto& c : rgCases)
     {
@@ -151,7 +149,8 @@ TEST_F(BattleRules, StatChangesShowNumbers)
 
 TEST_F(BattleRules, SixteenFloatingNumbersAtMost)
 {
-    for (int i = 0; i < 20; i++) QEL_BattleUIShowNum(static_cast<WORD>(i + 1), QEL_XY(100, 100), kNumColorYellow);
+    for (int i = 0; i < 20; i++)
+        QEL_BattleUIShowNum(static_cast<WORD>(i + 1), QEL_XY(100, 100), kNumColorYellow);
     EXPECT_EQ(g_Battle.UI.rgShowNum[15].wNum, 16);
     for (const SHOWNUM& n : g_Battle.UI.rgShowNum) EXPECT_LE(n.wNum, 16);
 }
@@ -165,9 +164,12 @@ TEST_F(BattleRules, CommittedMagicNeedsPreparationOrIsReplaced)
         float flPrep;
         SHORT sTarget;
     } rgCases[] = {
-        {kMagicTypeSummon, 1, 10, kBattleActionMagic, 180, -1}, {kMagicTypeNormal, 1, 10, kBattleActionMagic, 6, -1},
-        {kMagicTypeNormal, 12, 20, kBattleActionMagic, 17, -1}, {kMagicTypeApplyToParty, 12, 20, kBattleActionMagic, 9, -1},
-        {kMagicTypeTrance, 30, 30, kBattleActionMagic, 15, -1}, {kMagicTypeApplyToPlayer, 30, 29, kBattleActionDefend, 0, -1},
+        {kMagicTypeSummon, 1, 10, kBattleActionMagic, 180, -1},
+        {kMagicTypeNormal, 1, 10, kBattleActionMagic, 6, -1},
+        {kMagicTypeNormal, 12, 20, kBattleActionMagic, 17, -1},
+        {kMagicTypeApplyToParty, 12, 20, kBattleActionMagic, 9, -1},
+        {kMagicTypeTrance, 30, 30, kBattleActionMagic, 15, -1},
+        {kMagicTypeApplyToPlayer, 30, 29, kBattleActionDefend, 0, -1},
         {kMagicTypeAttackAll, 30, 29, kBattleActionAttack, 0, 0}, // aimed at enemy 0
     };
     for (const auto& c : rgCases)
@@ -251,8 +253,11 @@ TEST_F(BattleRules, PlayerAndEnemyDexterity)
         int iStatus;
         WORD expected;
     } rgPlayers[] = {
-        {50, 100, -1, 50},        {50, 100, kStatusHaste, 60}, {50, 100, kStatusSlow, 33},
-        {50, 19, -1, 40},         {50, 19, kStatusHaste, 48},  // dying: four fifths
+        {50, 100, -1, 50},
+        {50, 100, kStatusHaste, 60},
+        {50, 100, kStatusSlow, 33},
+        {50, 19, -1, 40},
+        {50, 19, kStatusHaste, 48},        // dying: four fifths
         {20000, 100, kStatusHaste, 10892}, // 120000 taken as 16 bits before the division
     };
     for (const auto& c : rgPlayers)
@@ -270,8 +275,11 @@ TEST_F(BattleRules, PlayerAndEnemyDexterity)
         int iStatus;
         SHORT expected;
     } rgEnemies[] = {
-        {10, 2, -1, 34}, {0xFFEC, 0, -1, 20}, {0xFF00, 0, -1, 20}, // at least 20
-        {10, 2, kStatusHaste, 40}, {10, 2, kStatusSlow, 22},
+        {10, 2, -1, 34},
+        {0xFFEC, 0, -1, 20},
+        {0xFF00, 0, -1, 20}, // at least 20
+        {10, 2, kStatusHaste, 40},
+        {10, 2, kStatusSlow, 22},
         {6000, 0, kStatusHaste, -5885}, // 6 x 6018 in signed 16 bits
     };
     for (const auto& c : rgEnemies)
@@ -318,14 +326,14 @@ TEST_F(BattleRules, EnemyRecordsRetunedForTimeCharging)
         SHORT dex;    // expected by the time-charging rules
         WORD level;
     } rgCases[] = {
-        {164, 1, 0, 0, 1, 0, 1, 27, 1},   {164, 1, 0, 0, 1, 2, 1, 54, 1},
-        {0xFFE0, 1, 0, 0, 1, 2, 1, 0, 1}, {20, 1, 0, 0, 1, 2, 10, 8, 1},
-        {20, 1, 0, 0, 1, 2, 20, 20, 1},   {30, 1, 250, 1100, 1, 2, 1, 42, 1},
+        {164, 1, 0, 0, 1, 0, 1, 27, 1},    {164, 1, 0, 0, 1, 2, 1, 54, 1},
+        {0xFFE0, 1, 0, 0, 1, 2, 1, 0, 1},  {20, 1, 0, 0, 1, 2, 10, 8, 1},
+        {20, 1, 0, 0, 1, 2, 20, 20, 1},    {30, 1, 250, 1100, 1, 2, 1, 42, 1},
         {0xFFC4, 1, 0, 0, 1, 2, 1, 15, 1}, {0xFFE2, 1, 0, 0, 1, 2, 1, -10, 1},
-        {0xFFF0, 1, 0, 0, 1, 2, 1, 0, 1}, {0xFFEC, 1, 0, 0, 1, 2, 1, -8, 1},
+        {0xFFF0, 1, 0, 0, 1, 2, 1, 0, 1},  {0xFFEC, 1, 0, 0, 1, 2, 1, -8, 1},
         {10, 19, 0, 0, 220, 2, 1, 35, 34}, {10, 20, 0, 0, 220, 2, 1, 10, 20},
-        {10, 1, 0, 0, 144, 2, 1, 35, 1},  {10, 2, 0, 48, 1, 2, 1, 18, 2},
-        {10, 4, 0, 240, 1, 2, 1, 28, 4},  {10, 3, 0, 48, 1, 2, 1, 10, 3},
+        {10, 1, 0, 0, 144, 2, 1, 35, 1},   {10, 2, 0, 48, 1, 2, 1, 18, 2},
+        {10, 4, 0, 240, 1, 2, 1, 28, 4},   {10, 3, 0, 48, 1, 2, 1, 10, 3},
     };
     for (const auto& c : rgCases)
     {

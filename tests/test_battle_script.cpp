@@ -68,14 +68,15 @@ TEST_F(BattleScript, ConditionsJumpOrGoOn)
         WORD wTarget;
         WORD expected;
     } rgCases[] = {
-        {E(0x0064, 50, 9), 1, 9},   {E(0x0064, 55, 9), 1, 2},   {E(0x0064, 60, 9), 1, 2}, // health above op0 %
-        {E(0x0091, 9), 0, 9},       // another slot holds the same enemy
-        {E(0x005E, 301, 9), 0, 2},  {E(0x005E, 300, 9), 0, 9}, // poisoned by that kind?
-        {E(0x0068, 9), 0, 2},       // no enemy is acting
-        {E(0x0033, 9), 0, 9},       {E(0x0033, 9), 1, 2},      // collect: nothing to collect jumps
+        {E(0x0064, 50, 9), 1, 9},  {E(0x0064, 55, 9), 1, 2},  {E(0x0064, 60, 9), 1, 2}, // health above op0 %
+        {E(0x0091, 9), 0, 9},                                 // another slot holds the same enemy
+        {E(0x005E, 301, 9), 0, 2}, {E(0x005E, 300, 9), 0, 9}, // poisoned by that kind?
+        {E(0x0068, 9), 0, 2},                                 // no enemy is acting
+        {E(0x0033, 9), 0, 9},      {E(0x0033, 9), 1, 2},      // collect: nothing to collect jumps
     };
     for (const auto& c : rgCases)
-        EXPECT_EQ(Run({c.e}, c.wTarget), c.expected) << std::hex << c.e.wOperation << " " << c.e.rgwOperand[0];
+        EXPECT_EQ(Run({c.e}, c.wTarget), c.expected)
+            << std::hex << c.e.wOperation << " " << c.e.rgwOperand[0];
     EXPECT_EQ(gpGlobals->wCollectValue, 3);
 
     g_Battle.rgEnemy[0].wObjectID = kFirstEnemyObject + 4;

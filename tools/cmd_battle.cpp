@@ -41,7 +41,7 @@ struct FIGHTERS
     DWORD dwCash;
 };
 
-const char* const kStatusNames[kStatusAll] = {"confused", "slowed", "asleep",  "silenced", "a puppet",
+const char* const kStatusNames[kStatusAll] = {"confused", "slowed",    "asleep", "silenced",      "a puppet",
                                               "brave",    "protected", "hasted", "striking twice"};
 
 std::string CMD_Word(WORD w)
@@ -86,15 +86,16 @@ FIGHTERS CMD_Snapshot()
 }
 
 // "gains/loses STATUS" and "poisoned by P / cured of P" between two sets.
-void CMD_StatusChanges(std::vector<std::string>& out, const std::string& who, const WORD* before, const WORD* after,
-                       const WORD* poisonBefore, const WORD* poisonAfter)
+void CMD_StatusChanges(std::vector<std::string>& out, const std::string& who, const WORD* before,
+                       const WORD* after, const WORD* poisonBefore, const WORD* poisonAfter)
 {
     for (int s = 0; s < kStatusAll; s++)
     {
         if ((before[s] != 0) == (after[s] != 0)) continue;
         out.push_back(who + (after[s] != 0 ? " is " : " is no longer ") + kStatusNames[s]);
     }
-    const std::set<WORD> was(poisonBefore, poisonBefore + MAX_POISONS), is(poisonAfter, poisonAfter + MAX_POISONS);
+    const std::set<WORD> was(poisonBefore, poisonBefore + MAX_POISONS),
+        is(poisonAfter, poisonAfter + MAX_POISONS);
     for (WORD p : is)
         if (p != 0 && !was.count(p)) out.push_back(who + " is poisoned by " + CMD_Word(p));
     for (WORD p : was)
@@ -119,17 +120,20 @@ std::vector<std::string> CMD_Changes(const FIGHTERS& a, const FIGHTERS& b)
         if (a.rgwEnemy[j] == 0 && b.rgwEnemy[j] == 0) continue;
         if (a.rgwEnemy[j] != b.rgwEnemy[j] && b.rgwEnemy[j] != 0)
         {
-            out.push_back(CMD_Enemy(j, b.rgwEnemy[j]) + " appears with " + std::to_string(b.rgsHealth[j]) + " health");
+            out.push_back(CMD_Enemy(j, b.rgwEnemy[j]) + " appears with " + std::to_string(b.rgsHealth[j]) +
+                          " health");
             continue;
         }
         const std::string who = CMD_Enemy(j, a.rgwEnemy[j]);
         if (a.rgsHealth[j] != b.rgsHealth[j] || b.rgwEnemy[j] == 0)
             out.push_back(who + " health " + std::to_string(a.rgsHealth[j]) + " -> " +
-                          std::to_string(std::max<int>(b.rgsHealth[j], 0)) + (b.rgwEnemy[j] == 0 ? ", defeated" : ""));
+                          std::to_string(std::max<int>(b.rgsHealth[j], 0)) +
+                          (b.rgwEnemy[j] == 0 ? ", defeated" : ""));
         CMD_StatusChanges(out, who, a.rgwEnemyStatus[j], b.rgwEnemyStatus[j], a.rgwEnemyPoison[j],
                           b.rgwEnemyPoison[j]);
     }
-    if (a.dwCash != b.dwCash) out.push_back("money " + std::to_string(a.dwCash) + " -> " + std::to_string(b.dwCash));
+    if (a.dwCash != b.dwCash)
+        out.push_back("money " + std::to_string(a.dwCash) + " -> " + std::to_string(b.dwCash));
     return out;
 }
 
@@ -148,8 +152,9 @@ std::string CMD_PartyTarget(SHORT sTarget)
 std::string CMD_PlayerDeed(int i, const FIGHTERS& before)
 {
     const BATTLEACTION& act = g_Battle.rgPlayer[i].action;
-    const BOOL fOnEnemies = gpGlobals->g.rgObject[std::min<int>(act.wActionID, MAX_OBJECTS - 1)].magic.wFlags &
-                            kMagicFlagUsableToEnemy;
+    const BOOL fOnEnemies =
+        gpGlobals->g.rgObject[std::min<int>(act.wActionID, MAX_OBJECTS - 1)].magic.wFlags &
+        kMagicFlagUsableToEnemy;
     switch (act.ActionType)
     {
         case kBattleActionPass:
@@ -194,7 +199,8 @@ void CMD_PrintEnemies()
     {
         const BATTLEENEMY& en = g_Battle.rgEnemy[j];
         if (en.wObjectID == 0) continue;
-        printf("enemy %s: level %d, health %d\n", CMD_Enemy(j, en.wObjectID).c_str(), en.e.wLevel, en.e.wHealth);
+        printf("enemy %s: level %d, health %d\n", CMD_Enemy(j, en.wObjectID).c_str(), en.e.wLevel,
+               en.e.wHealth);
     }
 }
 
@@ -221,9 +227,9 @@ public:
             }
             return;
         }
-        const std::string who =
-            fEnemy ? CMD_Enemy(wIndex, m_Before.rgwEnemy[wIndex]) : CMD_Member(wIndex);
-        printf("  %s %s\n", who.c_str(), fEnemy ? CMD_EnemyDeed(wIndex).c_str() : CMD_PlayerDeed(wIndex, m_Before).c_str());
+        const std::string who = fEnemy ? CMD_Enemy(wIndex, m_Before.rgwEnemy[wIndex]) : CMD_Member(wIndex);
+        printf("  %s %s\n", who.c_str(),
+               fEnemy ? CMD_EnemyDeed(wIndex).c_str() : CMD_PlayerDeed(wIndex, m_Before).c_str());
         const std::vector<std::string> changes = CMD_Changes(m_Before, CMD_Snapshot());
         for (const std::string& line : changes) printf("    %s\n", line.c_str());
         if (changes.empty()) printf("    no effect\n");
@@ -284,7 +290,8 @@ BOOL CMD_AutoCommand(WORD wPlayerIndex, BATTLECOMMAND* lpCommand)
         *lpCommand = {kBattleActionAttack, 0, wTarget};
     else
         *lpCommand = {kBattleActionMagic, w,
-                      (gpGlobals->g.rgObject[w].magic.wFlags & kMagicFlagApplyToAll) ? WORD(0xFFFF) : wTarget};
+                      (gpGlobals->g.rgObject[w].magic.wFlags & kMagicFlagApplyToAll) ? WORD(0xFFFF)
+                                                                                     : wTarget};
     return TRUE;
 }
 
@@ -317,8 +324,8 @@ void CMD_PrintParty()
     for (int i = 0; i <= QEL_BattleLastPlayer(); i++)
     {
         const WORD r = QEL_BattleRole(i);
-        printf("party %d: %s (role %d, level %d) HP %d/%d MP %d/%d\n", i, CMD_Member(i).c_str(), r, pr.rgwLevel[r],
-               pr.rgwHP[r], pr.rgwMaxHP[r], pr.rgwMP[r], pr.rgwMaxMP[r]);
+        printf("party %d: %s (role %d, level %d) HP %d/%d MP %d/%d\n", i, CMD_Member(i).c_str(), r,
+               pr.rgwLevel[r], pr.rgwHP[r], pr.rgwMaxHP[r], pr.rgwMP[r], pr.rgwMaxMP[r]);
     }
 }
 
@@ -340,7 +347,8 @@ const char* CMD_ResultName(BATTLERESULT result)
 int CMD_Battle(const KITCALL& call)
 {
     long iTeam, iSeed = 1, nRounds = 100, iField = 0;
-    if (!CMD_ParseNumber(call.args[1], 0, 65535, &iTeam)) return CMD_Usage(call, call.args[1] + ": not a team number");
+    if (!CMD_ParseNumber(call.args[1], 0, 65535, &iTeam))
+        return CMD_Usage(call, call.args[1] + ": not a team number");
     std::vector<WORD> roles;
     if (!CMD_ParseParty(call.Value("--party", "0,1,2"), &roles))
         return CMD_Usage(call, "--party takes one to three role numbers 0 to 5, separated by commas");
@@ -352,9 +360,10 @@ int CMD_Battle(const KITCALL& call)
         return CMD_Usage(call, "--field takes a battle field number");
 
     const std::string dir = call.args[0];
-    for (const char* name : {"pat.mkf", "fbp.mkf", "mgo.mkf", "ball.mkf", "data.mkf", "f.mkf", "fire.mkf", "rgm.mkf",
-                             "sss.mkf", "abc.mkf", "word.dat", "m.msg"})
-        if (!fs::is_regular_file(fs::path(dir) / name)) return CMD_Fail((fs::path(dir) / name).string() + ": missing");
+    for (const char* name : {"pat.mkf", "fbp.mkf", "mgo.mkf", "ball.mkf", "data.mkf", "f.mkf", "fire.mkf",
+                             "rgm.mkf", "sss.mkf", "abc.mkf", "word.dat", "m.msg"})
+        if (!fs::is_regular_file(fs::path(dir) / name))
+            return CMD_Fail((fs::path(dir) / name).string() + ": missing");
 
     const fs::path old = fs::current_path();
     fs::current_path(dir);
@@ -388,7 +397,8 @@ int CMD_Battle(const KITCALL& call)
         CMD_PrintParty();
         BATTLELOG log(static_cast<int>(nRounds));
         BATTLE_SetCommandSourceForTest(CMD_AutoCommand);
-        BATTLE_SetActionObserverForTest([&](BOOL fEnemy, WORD wIndex, BOOL fDone) { log.OnAction(fEnemy, wIndex, fDone); });
+        BATTLE_SetActionObserverForTest([&](BOOL fEnemy, WORD wIndex, BOOL fDone)
+                                        { log.OnAction(fEnemy, wIndex, fDone); });
         const BATTLERESULT result = QEL_StartBattle(static_cast<WORD>(iTeam), FALSE);
         BATTLE_SetCommandSourceForTest(nullptr);
         BATTLE_SetActionObserverForTest(nullptr);
