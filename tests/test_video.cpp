@@ -303,8 +303,9 @@ TEST_F(VIDEO_SUITE, FastZoomEqualsWholePictureZoom)
     {
         WORD w, h;
     };
+    // 639x399 puts source pixels exactly halfway between window pixels every other step.
     for (const ZOOMCASE& c : {ZOOMCASE{640, 400}, ZOOMCASE{800, 600}, ZOOMCASE{1920, 1200},
-                              ZOOMCASE{333, 777}, ZOOMCASE{200, 150}})
+                              ZOOMCASE{333, 777}, ZOOMCASE{200, 150}, ZOOMCASE{639, 399}})
     {
         std::vector<std::vector<Uint8>> frames[2];
         for (int direct = 0; direct < 2; direct++)

@@ -5,9 +5,10 @@
 #include "video/video_seam.h"
 
 #include <algorithm>
-#include <vector>
 
 #if HOLTRA_SMOOTH_ZOOM
+#include "video/zoom.h"
+
 #include <SDL_rotozoom.h>
 #endif
 
@@ -32,23 +33,11 @@ static constexpr int kLogicalHeight = 200;
 #if HOLTRA_SMOOTH_ZOOM
 int RotoMode = 1;
 
-// The zoomed picture at window size. It is kept from one update to the next and only the
-// pixels an update shows are recomputed, from a 32-bit copy of gpScreenBuf (the form the
-// zoom works in). The results equal zoomSurface's for the whole picture: each window pixel
-// blends source pixel (i, j) and its right and lower neighbours with 16-bit fixed-point
-// weights, where i and the weight come from a per-column step of (320 - 1) / (W - 1) when
-// smoothed, 320 / W otherwise (the same along the rows).
+// The zoomed picture of one update in the plain form (zoomSurface's own result), made and
+// freed within the update. The fast form writes the same pixels straight into the window.
 static SDL_Surface* gpScreenBuf2 = nullptr;
-static SDL_Surface* gpScreenBufRGBA = nullptr;
 static BOOL g_fDirectZoom = FALSE;
-
-struct ZOOMAXIS
-{
-    std::vector<int> rgIndex; // source column (row) of each window column (row)
-    std::vector<int> rgFrac;  // weight of the next source column (row), 0..65535
-};
-static ZOOMAXIS g_rgAxis[2][2]; // [smooth][x = 0, y = 1]
-static std::vector<Uint8> g_rgLine[2];
+static BOOL g_fFastZoom = FALSE; // the window's format lets the fast form write into it
 #endif
 
 // The SDL 1.2 compatibility layer keeps the window surface past SDL_Quit; under the leak
@@ -94,163 +83,34 @@ Uint32 VIDEO_GetModeFlagsForTest()
     return g_dwModeFlags;
 }
 
-#if HOLTRA_SMOOTH_ZOOM
-static void VIDEO_BuildAxis(ZOOMAXIS* axis, int iSource, int iDest, bool fSmooth)
-{
-    // A one-pixel destination only ever reads its first source pixel.
-    int step = 0;
-    if (fSmooth && iDest > 1)
-        step = static_cast<int>(65536.0 * static_cast<float>(iSource - 1) / static_cast<float>(iDest - 1));
-    else if (!fSmooth)
-        step = static_cast<int>(65536.0 * static_cast<float>(iSource) / static_cast<float>(iDest));
-    axis->rgIndex.resize(iDest);
-    axis->rgFrac.resize(iDest);
-    for (int i = 0; i < iDest; i++)
-    {
-        const int64_t pos = static_cast<int64_t>(i) * step;
-        axis->rgIndex[i] = std::min(static_cast<int>(pos >> 16), iSource - 1);
-        axis->rgFrac[i] = static_cast<int>(pos & 0xFFFF);
-    }
-}
-
-static void VIDEO_FreeZoom()
-{
-    if (gpScreenBuf2 != nullptr) SDL_FreeSurface(gpScreenBuf2);
-    gpScreenBuf2 = nullptr;
-}
-
-// Makes the zoomed picture for the current window size; zoomSurface itself gives the
-// surface, so its size and format are exactly those of the zoom it stands in for.
-static void VIDEO_MakeZoom()
-{
-    VIDEO_FreeZoom();
-    if (gpScreenReal == nullptr || gpScreenBuf == nullptr) return;
-    gpScreenBuf2 = zoomSurface(gpScreenBuf, gpScreenReal->w / 320.0, gpScreenReal->h / 200.0, 1);
-    if (gpScreenBuf2 == nullptr) return;
-    // Every zoomed pixel is opaque, so copying gives the pixels that blending would, at a
-    // fraction of the cost.
-    SDL_SetAlpha(gpScreenBuf2, 0, SDL_ALPHA_OPAQUE);
-    for (int s = 0; s < 2; s++)
-    {
-        VIDEO_BuildAxis(&g_rgAxis[s][0], kLogicalWidth, gpScreenBuf2->w, s == 1);
-        VIDEO_BuildAxis(&g_rgAxis[s][1], kLogicalHeight, gpScreenBuf2->h, s == 1);
-    }
-    for (std::vector<Uint8>& line : g_rgLine) line.resize(static_cast<size_t>(gpScreenBuf2->w) * 4);
-}
-
-// Blends source row iRow horizontally into line for window columns x0..x1-1.
-static void VIDEO_ZoomLine(int iRow, int x0, int x1, Uint8* line)
-{
-    const ZOOMAXIS& ax = g_rgAxis[1][0];
-    const Uint8* src = static_cast<const Uint8*>(gpScreenBufRGBA->pixels) + iRow * gpScreenBufRGBA->pitch;
-    for (int x = x0; x < x1; x++)
-    {
-        const int i = ax.rgIndex[x];
-        const int f = ax.rgFrac[x];
-        const Uint8* a = src + i * 4;
-        const Uint8* b = src + std::min(i + 1, kLogicalWidth - 1) * 4;
-        Uint8* out = line + x * 4;
-        for (int c = 0; c < 4; c++) out[c] = static_cast<Uint8>((((b[c] - a[c]) * f) >> 16) + a[c]);
-    }
-}
-
-#if defined(__GNUC__) && !defined(__clang__)
-#define VIDEO_VECTORISE __attribute__((optimize("O3")))
-#else
-#define VIDEO_VECTORISE
-#endif
-
-// out = t1 + floor((t2 - t1) * f / 65536) per byte, in the unsigned form that vectorises.
-static VIDEO_VECTORISE void VIDEO_BlendRows(const Uint8* __restrict t1, const Uint8* __restrict t2,
-                                            Uint8* __restrict out, int n, int f)
-{
-    const Uint32 g = 65536 - static_cast<Uint32>(f), uf = static_cast<Uint32>(f);
-    for (int x = 0; x < n; x++) out[x] = static_cast<Uint8>((t1[x] * g + t2[x] * uf) >> 16);
-}
-
-// Recomputes the zoomed picture inside rect (window coordinates, clipped to the picture).
-static void VIDEO_ZoomRect(SDL_Rect rect)
-{
-    const int x0 = std::max<int>(rect.x, 0), y0 = std::max<int>(rect.y, 0);
-    const int x1 = std::min<int>(rect.x + rect.w, gpScreenBuf2->w);
-    const int y1 = std::min<int>(rect.y + rect.h, gpScreenBuf2->h);
-    if (x0 >= x1 || y0 >= y1) return;
-    Uint8* dst = static_cast<Uint8*>(gpScreenBuf2->pixels);
-    const int pitch = gpScreenBuf2->pitch;
-
-    if (RotoMode == 0)
-    {
-        const ZOOMAXIS& ax = g_rgAxis[0][0];
-        const ZOOMAXIS& ay = g_rgAxis[0][1];
-        for (int y = y0; y < y1; y++)
-        {
-            const Uint32* src = reinterpret_cast<const Uint32*>(
-                static_cast<const Uint8*>(gpScreenBufRGBA->pixels) + ay.rgIndex[y] * gpScreenBufRGBA->pitch);
-            Uint32* out = reinterpret_cast<Uint32*>(dst + y * pitch);
-            for (int x = x0; x < x1; x++) out[x] = src[ax.rgIndex[x]];
-        }
-        return;
-    }
-
-    // Rows are blended horizontally once per source row and kept while window rows use them.
-    const ZOOMAXIS& ay = g_rgAxis[1][1];
-    int rgCached[2] = {-1, -1};
-    auto line = [&](int iRow, int iKeep) -> const Uint8*
-    {
-        for (int k = 0; k < 2; k++)
-            if (rgCached[k] == iRow) return g_rgLine[k].data();
-        const int k = (rgCached[0] == iKeep) ? 1 : 0;
-        VIDEO_ZoomLine(iRow, x0, x1, g_rgLine[k].data());
-        rgCached[k] = iRow;
-        return g_rgLine[k].data();
-    };
-    for (int y = y0; y < y1; y++)
-    {
-        const int i = ay.rgIndex[y];
-        const int i1 = std::min(i + 1, kLogicalHeight - 1);
-        const int f = ay.rgFrac[y];
-        const Uint8* t1 = line(i, i1);
-        const Uint8* t2 = line(i1, i);
-        VIDEO_BlendRows(t1 + x0 * 4, t2 + x0 * 4, dst + y * pitch + x0 * 4, (x1 - x0) * 4, f);
-    }
-}
-#endif
-
-// Converts rect of an 8-bit picture into the true-colour copy (and its 32-bit twin).
+// Converts rect of an 8-bit picture into the true-colour copy.
 static void VIDEO_Convert(SDL_Surface* lpSrc, const SDL_Rect& rect)
 {
     SDL_Rect s = rect, d = rect;
     SDL_BlitSurface(lpSrc, &s, gpScreenBuf, &d);
-#if HOLTRA_SMOOTH_ZOOM
-    if (gpScreenBufRGBA != nullptr)
-    {
-        s = rect;
-        d = rect;
-        SDL_BlitSurface(gpScreenBuf, &s, gpScreenBufRGBA, &d);
-    }
-#endif
 }
 
 // Brings the true-colour picture to window rectangle dst: the logical rectangle src is
-// stretched (plain-stretch builds), or the window-sized zoomed picture's rectangle zsrc is
-// copied (smooth-zoom build).
+// stretched (plain-stretch builds), or rectangle zsrc of the window-sized zoomed picture is
+// shown (smooth-zoom build).
 static void VIDEO_Scale(const SDL_Rect& src, const SDL_Rect& zsrc, const SDL_Rect& dst)
 {
 #if HOLTRA_SMOOTH_ZOOM
     (void)src;
-    SDL_Rect s = zsrc, d = dst;
-    if (g_fDirectZoom)
+    if (g_fFastZoom && !g_fDirectZoom)
     {
-        SDL_Surface* zoomed =
-            zoomSurface(gpScreenBuf, gpScreenReal->w / 320.0, gpScreenReal->h / 200.0, RotoMode);
-        if (zoomed == nullptr) return;
-        SDL_BlitSurface(zoomed, &s, gpScreenReal, &d);
-        SDL_FreeSurface(zoomed);
+        // Written into the window's pixels, which then have to be reachable.
+        if (SDL_MUSTLOCK(gpScreenReal) && SDL_LockSurface(gpScreenReal) < 0) return;
+        VIDEO_ZoomInto(gpScreenBuf, RotoMode, zsrc, gpScreenReal, dst.x, dst.y);
+        if (SDL_MUSTLOCK(gpScreenReal)) SDL_UnlockSurface(gpScreenReal);
         return;
     }
+    SDL_Rect s = zsrc, d = dst;
+    gpScreenBuf2 = zoomSurface(gpScreenBuf, gpScreenReal->w / 320.0, gpScreenReal->h / 200.0, RotoMode);
     if (gpScreenBuf2 == nullptr) return;
-    VIDEO_ZoomRect(zsrc);
     SDL_BlitSurface(gpScreenBuf2, &s, gpScreenReal, &d);
+    SDL_FreeSurface(gpScreenBuf2);
+    gpScreenBuf2 = nullptr;
 #else
     (void)zsrc;
     SDL_Rect s = src, d = dst;
@@ -354,7 +214,7 @@ static bool VIDEO_SetMode(int w, int h, Uint32 flags)
     gpScreenReal = real;
     g_dwModeFlags = flags | (real->flags & SDL_FULLSCREEN);
 #if HOLTRA_SMOOTH_ZOOM
-    VIDEO_MakeZoom();
+    g_fFastZoom = VIDEO_ZoomSetup(gpScreenBuf, gpScreenReal);
 #endif
     return true;
 }
@@ -382,16 +242,9 @@ INT VIDEO_Init(WORD wScreenWidth, WORD wScreenHeight, BOOL fFullScreen)
     gpScreenBak = VIDEO_MakeSurface(8);
     gpScreenBuf = VIDEO_MakeSurface(24);
 #if HOLTRA_SMOOTH_ZOOM
-    // The zoom's own working format: 32 bits, red in the lowest byte.
-    gpScreenBufRGBA =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, kLogicalWidth, kLogicalHeight, 32, SDL_SwapLE32(0x000000FF),
-                             SDL_SwapLE32(0x0000FF00), SDL_SwapLE32(0x00FF0000), SDL_SwapLE32(0xFF000000));
-    if (gpScreenBuf != nullptr) VIDEO_MakeZoom();
-    const bool fMissing = gpScreenBufRGBA == nullptr;
-#else
-    const bool fMissing = false;
+    g_fFastZoom = VIDEO_ZoomSetup(gpScreenBuf, gpScreenReal);
 #endif
-    if (gpScreen == nullptr || gpScreenBak == nullptr || gpScreenBuf == nullptr || fMissing)
+    if (gpScreen == nullptr || gpScreenBak == nullptr || gpScreenBuf == nullptr)
     {
         VIDEO_Shutdown();
         return -2;
@@ -412,9 +265,8 @@ void VIDEO_Shutdown()
         *pp = nullptr;
     }
 #if HOLTRA_SMOOTH_ZOOM
-    VIDEO_FreeZoom();
-    if (gpScreenBufRGBA != nullptr) SDL_FreeSurface(gpScreenBufRGBA);
-    gpScreenBufRGBA = nullptr;
+    VIDEO_ZoomFree();
+    g_fFastZoom = FALSE;
 #endif
     // The window surface belongs to SDL and goes with SDL_Quit or the next mode.
     gpScreenReal = nullptr;
@@ -454,7 +306,8 @@ static void VIDEO_ChangeMode(int w, int h, Uint32 flags, bool fFallback)
     }
     gpScreenReal = nullptr;
 #if HOLTRA_SMOOTH_ZOOM
-    VIDEO_FreeZoom();
+    VIDEO_ZoomFree();
+    g_fFastZoom = FALSE;
 #endif
 }
 
