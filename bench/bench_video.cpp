@@ -1,6 +1,7 @@
 // Whole-screen and partial (8x15 text cell) presentation at three window sizes, for the fast
-// path and the plain whole-picture path in the same run, with the ratios printed at the end.
-// The plain-stretch builds have only one path: it already stretches just the rectangle.
+// path and the plain whole-picture path in the same run, beside SDL presenting the window alone;
+// the table at the end is made of the medians of the repetitions. The plain-stretch builds have
+// only one path: it already stretches just the rectangle.
 #include "video/video.h"
 #include "video/video_seam.h"
 
@@ -43,9 +44,23 @@ static void BENCH_Args(benchmark::internal::Benchmark* b)
             for (int direct = 0; direct < (HOLTRA_SMOOTH_ZOOM ? 2 : 1); direct++)
                 b->Args({size, partial, direct});
 }
-BENCHMARK(BENCH_Present)->Apply(BENCH_Args)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BENCH_Present)->Apply(BENCH_Args)->Unit(benchmark::kMicrosecond)->Repetitions(7)->MinTime(0.1);
 
-// Collects the times per run name for the ratio table.
+// The floor under every whole-screen update: SDL bringing the whole window surface to screen.
+static void BENCH_PresentAlone(benchmark::State& state)
+{
+    const int w = kSizes[state.range(0)][0], h = kSizes[state.range(0)][1];
+    if (VIDEO_Init(static_cast<WORD>(w), static_cast<WORD>(h), FALSE) != 0)
+    {
+        state.SkipWithError("no video");
+        return;
+    }
+    for (auto _ : state) SDL_UpdateRect(gpScreenReal, 0, 0, 0, 0);
+    VIDEO_Shutdown();
+}
+BENCHMARK(BENCH_PresentAlone)->ArgName("size")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->Repetitions(7)->MinTime(0.1);
+
+// Collects the median time (in microseconds) per run name for the ratio table.
 class RATIOREPORTER : public benchmark::ConsoleReporter
 {
 public:
@@ -53,7 +68,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                m_times[r.run_name.str()] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -77,23 +93,30 @@ int main(int argc, char** argv)
     remove("pat.mkf");
     rmdir(dir);
 
-    auto t = [&](int size, int partial, int direct)
+    // Run names go on with the repetition settings after the arguments.
+    auto t = [&](const std::string& name)
     {
-        const std::string name = "BENCH_Present/size:" + std::to_string(size) +
-                                 "/partial:" + std::to_string(partial) + "/direct:" + std::to_string(direct);
-        const auto it = reporter.m_times.find(name);
-        return it == reporter.m_times.end() ? 0.0 : it->second;
+        const auto it = reporter.m_times.lower_bound(name + "/");
+        return it == reporter.m_times.end() || it->first.rfind(name + "/", 0) != 0 ? 0.0 : it->second;
     };
-    printf("\n%-10s %16s", "window", "partial/whole");
-    if (HOLTRA_SMOOTH_ZOOM) printf(" %18s %18s", "whole fast/plain", "partial fast/plain");
+    auto present = [&](int size, int partial, int direct)
+    {
+        return t("BENCH_Present/size:" + std::to_string(size) + "/partial:" + std::to_string(partial) +
+                 "/direct:" + std::to_string(direct));
+    };
+    // A frame is 100 ms (100000 microseconds).
+    printf("\n%-10s %13s %15s %14s", "window", "whole/frame", "present/frame", "partial/whole");
+    if (HOLTRA_SMOOTH_ZOOM) printf(" %17s %19s", "whole fast/plain", "partial fast/plain");
     printf("\n");
     for (int s = 0; s < 3; s++)
     {
-        const double whole = t(s, 0, 0), part = t(s, 1, 0);
+        const double whole = present(s, 0, 0), part = present(s, 1, 0);
+        const double alone = t("BENCH_PresentAlone/size:" + std::to_string(s));
         if (whole <= 0 || part <= 0) continue;
-        printf("%4dx%-5d %16.4f", kSizes[s][0], kSizes[s][1], part / whole);
-        if (HOLTRA_SMOOTH_ZOOM && t(s, 0, 1) > 0 && t(s, 1, 1) > 0)
-            printf(" %18.4f %18.4f", whole / t(s, 0, 1), part / t(s, 1, 1));
+        printf("%4dx%-5d %12.2f%% %14.2f%% %14.4f", kSizes[s][0], kSizes[s][1], whole / 1000, alone / 1000,
+               part / whole);
+        if (HOLTRA_SMOOTH_ZOOM && present(s, 0, 1) > 0 && present(s, 1, 1) > 0)
+            printf(" %17.4f %19.4f", whole / present(s, 0, 1), part / present(s, 1, 1));
         printf("\n");
     }
     return 0;
