@@ -58,7 +58,12 @@ static void BENCH_PresentAlone(benchmark::State& state)
     for (auto _ : state) SDL_UpdateRect(gpScreenReal, 0, 0, 0, 0);
     VIDEO_Shutdown();
 }
-BENCHMARK(BENCH_PresentAlone)->ArgName("size")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->Repetitions(7)->MinTime(0.1);
+BENCHMARK(BENCH_PresentAlone)
+    ->ArgName("size")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->MinTime(0.1);
 
 // Collects the median time (in microseconds) per run name for the ratio table.
 class RATIOREPORTER : public benchmark::ConsoleReporter

@@ -29,7 +29,9 @@ static void* BENCH_Alloc(size_t n)
     if (p == nullptr) return nullptr;
     const size_t live = g_nLive += malloc_usable_size(p);
     size_t peak = g_nPeak.load();
-    while (live > peak && !g_nPeak.compare_exchange_weak(peak, live)) {}
+    while (live > peak && !g_nPeak.compare_exchange_weak(peak, live))
+    {
+    }
     return p;
 }
 static void BENCH_Free(void* p) noexcept
@@ -98,7 +100,10 @@ struct CORPUS
 class DEFLATER
 {
 public:
-    explicit DEFLATER(int windowBits) { deflateInit2(&m_z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY); }
+    explicit DEFLATER(int windowBits)
+    {
+        deflateInit2(&m_z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    }
     ~DEFLATER() { deflateEnd(&m_z); }
     DEFLATER(const DEFLATER&) = delete;
     DEFLATER& operator=(const DEFLATER&) = delete;
@@ -267,7 +272,8 @@ KITBYTES MakeFrame()
             const double dx = (x - 32) / 20.0, dy = (y - 34) / 28.0;
             const double r = dx * dx + dy * dy;
             if (r < 1)
-                px[y * 64 + x] = static_cast<BYTE>(0x50 + static_cast<int>(15 * (1 - r)) + (y < 20 ? 0x30 : 0));
+                px[y * 64 + x] =
+                    static_cast<BYTE>(0x50 + static_cast<int>(15 * (1 - r)) + (y < 20 ? 0x30 : 0));
         }
     return px;
 }
@@ -327,7 +333,8 @@ int main(int argc, char** argv)
     {
         const CORPUS& c = Corpus(i);
         if (c.blocks.empty()) continue;
-        printf("%-9s %-13s %7zu %9zu |", kArchives[i].lpszFile, kArchives[i].lpszKind, c.blocks.size(), c.nRaw);
+        printf("%-9s %-13s %7zu %9zu |", kArchives[i].lpszFile, kArchives[i].lpszKind, c.blocks.size(),
+               c.nRaw);
         const auto d = g_decode.find(i);
         if (d != g_decode.end() && d->second.yj2 > 0)
             printf(" %8.1f %8.1f %11.3f |", c.nRaw / d->second.yj2 / 1e6, c.nRaw / d->second.zlib / 1e6,
@@ -337,13 +344,15 @@ int main(int argc, char** argv)
         const auto e = g_encode.find(i);
         if (e != g_encode.end() && e->second.yj2 > 0)
             printf(" %10.4f %8.2f %9.2f %8.3f", static_cast<double>(e->second.nYJ2) / e->second.nZlib,
-                   c.nRaw / e->second.yj2 / 1e6, c.nRaw / e->second.zlib / 1e6, e->second.zlib / e->second.yj2);
+                   c.nRaw / e->second.yj2 / 1e6, c.nRaw / e->second.zlib / 1e6,
+                   e->second.zlib / e->second.yj2);
         printf("\n");
     }
     size_t nYJ2 = 0, nZlib = 0;
     for (const auto& [i, r] : g_encode) nYJ2 += r.nYJ2, nZlib += r.nZlib;
-    if (nZlib > 0) printf("all chunks: YJ_2 %zu bytes, zlib -9 with a 4 KB window %zu bytes, ratio %.4f\n", nYJ2,
-                          nZlib, static_cast<double>(nYJ2) / nZlib);
+    if (nZlib > 0)
+        printf("all chunks: YJ_2 %zu bytes, zlib -9 with a 4 KB window %zu bytes, ratio %.4f\n", nYJ2, nZlib,
+               static_cast<double>(nYJ2) / nZlib);
     printf("targets: yj2/inflate >= 0.333, size/zlib9 <= 1, enc/gzip9 >= 1\n");
     if (g_encode.size() > 0) ReportEncoderMemory();
     return 0;

@@ -93,7 +93,8 @@ static inline void YJ2_FixLinks(LPYJ2TREE lpTree, size_t p)
         lpTree->rgNode[n.rgwChild[0]].parent = lpTree->rgNode[n.rgwChild[1]].parent = static_cast<WORD>(p);
 }
 
-static_assert(sizeof(YJ2TREENODE) == 16 && offsetof(YJ2TREENODE, rgwChild) == offsetof(YJ2TREENODE, value) + 2);
+static_assert(sizeof(YJ2TREENODE) == 16 &&
+              offsetof(YJ2TREENODE, rgwChild) == offsetof(YJ2TREENODE, value) + 2);
 
 // One step up: the node at p (of weight w, led by l) trades places with its block's leader,
 // then the leader's position counts one more. Returns the next position up.
@@ -357,10 +358,12 @@ template <bool fBounded> static INT YJ2_Decode(LPCBYTE src, size_t srcSize, LPBY
 INT DecodeYJ2(LPCVOID Source, LPVOID Destination, INT Length)
 {
     // Without the block's size the reads cannot be bounded; the output still is.
-    return YJ2_Decode<false>(static_cast<LPCBYTE>(Source), SIZE_MAX, static_cast<LPBYTE>(Destination), Length);
+    return YJ2_Decode<false>(static_cast<LPCBYTE>(Source), SIZE_MAX, static_cast<LPBYTE>(Destination),
+                             Length);
 }
 
 INT DecodeYJ2Bounded(LPCVOID Source, DWORD SourceSize, LPVOID Destination, INT Length)
 {
-    return YJ2_Decode<true>(static_cast<LPCBYTE>(Source), SourceSize, static_cast<LPBYTE>(Destination), Length);
+    return YJ2_Decode<true>(static_cast<LPCBYTE>(Source), SourceSize, static_cast<LPBYTE>(Destination),
+                            Length);
 }

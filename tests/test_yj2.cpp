@@ -211,7 +211,8 @@ bool SameTree(const YJ2TREE& fast, const PLAINTREE& plain)
     {
         const YJ2TREENODE &a = fast.rgNode[p], &b = plain.node[p];
         if (a.weight != b.weight || a.value != b.value || a.parent != b.parent) return false;
-        if (a.value >= YJ2_SYMBOLS && (a.rgwChild[0] != b.rgwChild[0] || a.rgwChild[1] != b.rgwChild[1])) return false;
+        if (a.value >= YJ2_SYMBOLS && (a.rgwChild[0] != b.rgwChild[0] || a.rgwChild[1] != b.rgwChild[1]))
+            return false;
     }
     return std::equal(plain.list, plain.list + YJ2_SYMBOLS, fast.rgwList);
 }
@@ -376,7 +377,8 @@ TEST(YJ2Encode, CopiesReachTheWholeWindowAndNoFurther)
         for (int copy = 0; copy < 3; copy++) data.insert(data.end(), data.begin(), data.begin() + period);
         const KITBYTES block = KIT_EncodeYJ2(data);
         KITBYTES out;
-        ASSERT_EQ(Decode(block, &out, static_cast<INT>(data.size())), static_cast<INT>(data.size())) << period;
+        ASSERT_EQ(Decode(block, &out, static_cast<INT>(data.size())), static_cast<INT>(data.size()))
+            << period;
         out.resize(data.size());
         EXPECT_EQ(out, data) << period;
         if (period == 4095)

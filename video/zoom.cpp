@@ -37,13 +37,13 @@ struct ZOOMCOLUMN
 struct ZOOM
 {
     BOOL fReady = FALSE;
-    int nWidth = 0, nHeight = 0; // the zoomed picture
-    ZOOMAXIS rgAxis[2][2];        // [smooth][x = 0, y = 1]
-    std::vector<ZOOMCOLUMN> rgColumn; // the smoothed columns' pixel pairs
-    std::vector<int16_t> rgWeight;    // w of each byte of a zoomed row
-    std::vector<int> rgHalf;          // the columns of weight 0x8000
+    int nWidth = 0, nHeight = 0;        // the zoomed picture
+    ZOOMAXIS rgAxis[2][2];              // [smooth][x = 0, y = 1]
+    std::vector<ZOOMCOLUMN> rgColumn;   // the smoothed columns' pixel pairs
+    std::vector<int16_t> rgWeight;      // w of each byte of a zoomed row
+    std::vector<int> rgHalf;            // the columns of weight 0x8000
     std::vector<Uint8> rgBase, rgOther; // one row's base and other bytes, side by side
-    std::vector<Uint8> rgLine[2];      // source rows blended across, for the columns being drawn
+    std::vector<Uint8> rgLine[2];       // source rows blended across, for the columns being drawn
 };
 ZOOM g_Zoom;
 } // namespace
@@ -73,8 +73,8 @@ BOOL VIDEO_ZoomSetup(const SDL_Surface* lpPicture, const SDL_Surface* lpWindow)
     if (lpPicture == nullptr || lpWindow == nullptr || lpPicture->w != kWidth || lpPicture->h != kHeight)
         return FALSE;
     const SDL_PixelFormat *p = lpPicture->format, *w = lpWindow->format;
-    if (p->BytesPerPixel != kBytes || w->BytesPerPixel != kBytes || p->Rmask != w->Rmask || p->Gmask != w->Gmask ||
-        p->Bmask != w->Bmask)
+    if (p->BytesPerPixel != kBytes || w->BytesPerPixel != kBytes || p->Rmask != w->Rmask ||
+        p->Gmask != w->Gmask || p->Bmask != w->Bmask)
         return FALSE;
     zoomSurfaceSize(kWidth, kHeight, lpWindow->w / 320.0, lpWindow->h / 200.0, &z.nWidth, &z.nHeight);
     if (z.nWidth <= 0 || z.nHeight <= 0) return FALSE;
@@ -199,8 +199,8 @@ static void VIDEO_ZoomLine(const Uint8* lpRow, int x0, int x1, Uint8* line)
     }
 }
 
-void VIDEO_ZoomInto(const SDL_Surface* lpPicture, BOOL fSmooth, const SDL_Rect& rcZoomed, SDL_Surface* lpWindow,
-                    int x, int y)
+void VIDEO_ZoomInto(const SDL_Surface* lpPicture, BOOL fSmooth, const SDL_Rect& rcZoomed,
+                    SDL_Surface* lpWindow, int x, int y)
 {
     ZOOM& z = g_Zoom;
     if (!z.fReady || lpPicture == nullptr || lpWindow == nullptr) return;

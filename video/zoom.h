@@ -12,5 +12,5 @@ void VIDEO_ZoomFree();
 
 // Writes the rectangle rcZoomed of the zoomed picture (clipped to it) into the window with its
 // top-left corner at (x, y), the way a blit of the zoomed picture would; fSmooth as RotoMode.
-void VIDEO_ZoomInto(const SDL_Surface* lpPicture, BOOL fSmooth, const SDL_Rect& rcZoomed, SDL_Surface* lpWindow,
-                    int x, int y);
+void VIDEO_ZoomInto(const SDL_Surface* lpPicture, BOOL fSmooth, const SDL_Rect& rcZoomed,
+                    SDL_Surface* lpWindow, int x, int y);

@@ -114,7 +114,8 @@ constexpr int kLengthBits = 7;    // a length fits below this bit of a packed pr
 
 // The cheapest copy length from..to at one position: the least of price[len] + rest[len],
 // packed with the length below it (the shortest wins a tie), in a loop the compiler vectorises.
-KIT_VECTORISE inline int KIT_CheapestLength(const int* __restrict price, const int* __restrict rest, int from, int to)
+KIT_VECTORISE inline int KIT_CheapestLength(const int* __restrict price, const int* __restrict rest, int from,
+                                            int to)
 {
     int least = INT32_MAX;
     for (int len = from; len <= to; len++)
@@ -129,8 +130,8 @@ KIT_VECTORISE inline int KIT_CheapestLength(const int* __restrict price, const i
 struct KITPARSE
 {
     std::vector<KITMATCH> rgMatch;
-    std::vector<int> rgFirst; // position k's copies are rgMatch[rgFirst[k]] to rgMatch[rgFirst[k + 1] - 1]
-    std::vector<int> rgBest;  // price of the rest of the segment from each position
+    std::vector<int> rgFirst;  // position k's copies are rgMatch[rgFirst[k]] to rgMatch[rgFirst[k + 1] - 1]
+    std::vector<int> rgBest;   // price of the rest of the segment from each position
     std::vector<int> rgChoice; // 0 for a literal, else the copy length
 };
 
@@ -163,7 +164,8 @@ void KIT_FindSegment(KITMATCHFINDER& finder, size_t start, size_t end, KITPARSE&
 }
 
 // The cheapest parse of the segment under the given prices (in kPriceScale units).
-KIT_VECTORISE void KIT_ParseSegment(const BYTE* data, size_t n, const std::array<int, YJ2_SYMBOLS>& price, KITPARSE& parse)
+KIT_VECTORISE void KIT_ParseSegment(const BYTE* data, size_t n, const std::array<int, YJ2_SYMBOLS>& price,
+                                    KITPARSE& parse)
 {
     const int* lengthPrice = &price[253]; // lengthPrice[len] is the price of copy length len
     int* best = parse.rgBest.data();
