@@ -108,9 +108,9 @@ void QEL_SystemQuit()
 
 void QEL_DrawOpeningMenuBackground()
 {
+    // Without its picture the menu runs over whatever the screen shows.
     std::vector<BYTE> picture(QEL_FBP_SIZE);
-    QEL_LoadFBP(kFbpOpeningMenu, picture.data());
-    QEL_FBPBlitToSurface(picture.data(), gpScreen);
+    if (QEL_LoadFBP(kFbpOpeningMenu, picture.data())) QEL_FBPBlitToSurface(picture.data(), gpScreen);
     VIDEO_UpdateScreen(nullptr);
 }
 

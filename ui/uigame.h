@@ -16,7 +16,7 @@ typedef enum tagMAINMENUITEM
 
 // The slot to load (1-5), or 0 for a new game (chosen, or the menu key on the opening menu).
 INT QEL_OpeningMenu();
-// Picture 2 of "fbp.mkf" over the whole screen, presented.
+// Picture 2 of "fbp.mkf" over the whole screen, presented; a missing picture leaves the screen.
 void QEL_DrawOpeningMenuBackground();
 // The five slots with their save counters: the chosen slot 1-5, or 0xFFFF when cancelled.
 INT QEL_SaveSlotMenu(WORD wDefaultSlot);
