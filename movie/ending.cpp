@@ -42,14 +42,17 @@ void QEL_EndingAnimation()
 
     // The overlay's sprite set must end before its extra bitmap; each part is checked alone.
     std::vector<BYTE> overlay(kOverlayMax + QEL_SPRITE_PADDING, 0);
-    const INT nOverlay = QEL_MKFDecompressChunk(overlay.data(), kOverlayMax, kMgoAnimOverlay, gpGlobals->f.fpMGO);
+    const INT nOverlay =
+        QEL_MKFDecompressChunk(overlay.data(), kOverlayMax, kMgoAnimOverlay, gpGlobals->f.fpMGO);
     LPCBITMAPRLE lpOverlayTop = nullptr, lpOverlayBottom = nullptr;
     if (nOverlay > 0)
     {
-        const DWORD cbSet = std::min<DWORD>(static_cast<DWORD>(nOverlay) + QEL_SPRITE_PADDING, kOverlayBitmapOffset);
+        const DWORD cbSet =
+            std::min<DWORD>(static_cast<DWORD>(nOverlay) + QEL_SPRITE_PADDING, kOverlayBitmapOffset);
         if (QEL_SpriteIsValid(overlay.data(), cbSet)) lpOverlayTop = QEL_SpriteGetFrame(overlay.data(), 0);
         if (static_cast<DWORD>(nOverlay) > kOverlayBitmapOffset &&
-            QEL_RLEIsValid(overlay.data() + kOverlayBitmapOffset, static_cast<DWORD>(nOverlay) - kOverlayBitmapOffset))
+            QEL_RLEIsValid(overlay.data() + kOverlayBitmapOffset,
+                           static_cast<DWORD>(nOverlay) - kOverlayBitmapOffset))
             lpOverlayBottom = overlay.data() + kOverlayBitmapOffset;
     }
     const std::vector<BYTE> figure = QEL_LoadMGOSprite(kMgoAnimFigure, kFigureMax);
@@ -68,8 +71,9 @@ void QEL_EndingAnimation()
         if (i & 1) yFigure--;
         if (yFigure < 80) yFigure = 80;
         if (!figure.empty())
-            QEL_RLEBlitToSurface(QEL_SpriteGetFrame(figure.data(), static_cast<INT>((SDL_GetTicks() / 50) % 4)), gpScreen,
-                                 QEL_XY(220, yFigure));
+            QEL_RLEBlitToSurface(
+                QEL_SpriteGetFrame(figure.data(), static_cast<INT>((SDL_GetTicks() / 50) % 4)), gpScreen,
+                QEL_XY(220, yFigure));
         VIDEO_UpdateScreen(nullptr);
         if (gpGlobals->fNeedToFadeIn)
         {

@@ -27,8 +27,8 @@ void QEL_DrawEffectSprite(const std::vector<BYTE>& sprite)
     if (sprite.empty()) return;
     const WORD n = QEL_SpriteGetNumFrames(sprite.data());
     if (n == 0) return;
-    QEL_RLEBlitToSurface(QEL_SpriteGetFrame(sprite.data(), static_cast<INT>((SDL_GetTicks() / 150) % n)), gpScreen,
-                         QEL_XY(0, 0));
+    QEL_RLEBlitToSurface(QEL_SpriteGetFrame(sprite.data(), static_cast<INT>((SDL_GetTicks() / 150) % n)),
+                         gpScreen, QEL_XY(0, 0));
 }
 
 } // namespace

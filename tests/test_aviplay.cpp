@@ -68,8 +68,11 @@ protected:
 TEST_F(Screens, BrokenTitleArtAndEffectSpritesAreLeftOut)
 {
     TEST_SKIP_WITHOUT_DEMO();
-    Start({{"mgo.mkf", 71, BrokenSprite()}, {"mgo.mkf", 73, BrokenSprite()}, {"mgo.mkf", 635, BrokenSprite()},
-           {"mgo.mkf", 571, BrokenSprite()}, {"mgo.mkf", 572, BrokenSprite()}});
+    Start({{"mgo.mkf", 71, BrokenSprite()},
+           {"mgo.mkf", 73, BrokenSprite()},
+           {"mgo.mkf", 635, BrokenSprite()},
+           {"mgo.mkf", 571, BrokenSprite()},
+           {"mgo.mkf", 572, BrokenSprite()}});
     GAMEFLOW_Press(3000, SDLK_RETURN);
     EXPECT_EQ(GAMEFLOW_Run(QEL_SplashScreen, 60000), kGameFlowReturned);
     // Without cranes and title the screen holds only the two pictures at some point of the pan.

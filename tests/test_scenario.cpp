@@ -11,10 +11,11 @@ TEST(ScenarioParse, TimesKeysAndSteps)
 {
     SCENARIO sc;
     std::string error;
-    ASSERT_TRUE(SCENARIO_Parse("builds zoom classic\nseed 9\nslot 2 x.rpg\ncall QEL_SetPalette 1 0\n"
-                               "set cash 7\n1500 press return\n+2s hold alt+f4\n+3f release up\n"
-                               "4.5s golden pic_1  # comment\n+0 expect object.3.state != 2\nend dump cash party.x\n",
-                               &sc, &error))
+    ASSERT_TRUE(
+        SCENARIO_Parse("builds zoom classic\nseed 9\nslot 2 x.rpg\ncall QEL_SetPalette 1 0\n"
+                       "set cash 7\n1500 press return\n+2s hold alt+f4\n+3f release up\n"
+                       "4.5s golden pic_1  # comment\n+0 expect object.3.state != 2\nend dump cash party.x\n",
+                       &sc, &error))
         << error;
     EXPECT_EQ(sc.start, kStartCall);
     EXPECT_EQ(sc.rgBuilds, (std::vector<std::string>{"zoom", "classic"}));
@@ -89,8 +90,8 @@ protected:
         TEST_WriteFile(m_strDir + "/case.txt", strText);
         std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
         if (fUpdate) env.push_back("HOLTRA_GOLDEN_UPDATE=1");
-        return TEST_Run({TEST_Program("holtra-scenario"), "--data", HOLTRA_BINARY_DIR "/demo-data", "--golden",
-                         m_strDir, "--out", m_strDir + "/out", m_strDir + "/case.txt"},
+        return TEST_Run({TEST_Program("holtra-scenario"), "--data", HOLTRA_BINARY_DIR "/demo-data",
+                         "--golden", m_strDir, "--out", m_strDir + "/out", m_strDir + "/case.txt"},
                         m_strDir, env);
     }
 };
@@ -100,9 +101,11 @@ constexpr const char* kMovie = "call QEL_SetPalette 3 0\ncall QEL_RNGPlay 6 0 10
 
 TEST_F(ScenarioRun, FailedExpectationNamesLineValuesAndPicture)
 {
-    const TESTRUN r = Run(std::string(kMovie) + "300 shot before\n400 expect cash = 5\n500 expect time = 500\n");
+    const TESTRUN r =
+        Run(std::string(kMovie) + "300 shot before\n400 expect cash = 5\n500 expect time = 500\n");
     EXPECT_EQ(r.iStatus, 1) << r.strStdout;
-    EXPECT_NE(r.strStdout.find("case.txt:4: 400 expect cash = 5\n  expected cash = 5, got 0"), std::string::npos)
+    EXPECT_NE(r.strStdout.find("case.txt:4: 400 expect cash = 5\n  expected cash = 5, got 0"),
+              std::string::npos)
         << r.strStdout;
     EXPECT_NE(r.strStdout.find("last picture: " + m_strDir + "/out/case/before.png"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(m_strDir + "/out/case/before.png"));
@@ -120,7 +123,8 @@ TEST_F(ScenarioRun, GoldenPicturesAreWrittenOnPurposeAndThenCompared)
     std::filesystem::rename(m_strDir + "/movie.png", m_strDir + "/later.png");
     const TESTRUN r = Run(std::string(kMovie) + "900 golden later\n");
     EXPECT_EQ(r.iStatus, 1);
-    EXPECT_NE(r.strStdout.find("screen differs from " + m_strDir + "/later.png in "), std::string::npos) << r.strStdout;
+    EXPECT_NE(r.strStdout.find("screen differs from " + m_strDir + "/later.png in "), std::string::npos)
+        << r.strStdout;
 }
 
 TEST_F(ScenarioRun, TheGameEndingTheProcessMustBeExpected)
@@ -139,9 +143,11 @@ TEST_F(ScenarioRun, TheGameEndingTheProcessMustBeExpected)
 
 TEST_F(ScenarioRun, ReturningEarlyLeavesLaterStepsUnreached)
 {
-    const TESTRUN r = Run("call QEL_SetPalette 3 0\ncall QEL_RNGPlay 6 0 2 25\n5s dump time\nend expect result = 0\n");
+    const TESTRUN r =
+        Run("call QEL_SetPalette 3 0\ncall QEL_RNGPlay 6 0 2 25\n5s dump time\nend expect result = 0\n");
     EXPECT_EQ(r.iStatus, 1);
-    EXPECT_NE(r.strStdout.find("case.txt:3: 5s dump time\n  not reached: the game returned first"), std::string::npos)
+    EXPECT_NE(r.strStdout.find("case.txt:3: 5s dump time\n  not reached: the game returned first"),
+              std::string::npos)
         << r.strStdout;
     EXPECT_EQ(r.strStdout.find("case.txt:4"), std::string::npos);
 }

@@ -34,7 +34,8 @@ protected:
     {
         GAMEFLOW_Reset(0);
         QEL_ClearKeyState();
-        for (size_t i = 0; i < keys.size(); i++) GAMEFLOW_Press(dwFirst + static_cast<Uint32>(i) * 200, keys[i]);
+        for (size_t i = 0; i < keys.size(); i++)
+            GAMEFLOW_Press(dwFirst + static_cast<Uint32>(i) * 200, keys[i]);
         ASSERT_EQ(GAMEFLOW_Run(fn, 60000), kGameFlowReturned);
     }
     static std::vector<BYTE> Screen()
@@ -51,8 +52,8 @@ protected:
     std::unique_ptr<TESTSESSION> m_session;
 };
 
-constexpr SDLKey kOK = SDLK_RETURN, kCancel = SDLK_ESCAPE, kUp = SDLK_UP, kDown = SDLK_DOWN, kLeft = SDLK_LEFT,
-                 kRight = SDLK_RIGHT;
+constexpr SDLKey kOK = SDLK_RETURN, kCancel = SDLK_ESCAPE, kUp = SDLK_UP, kDown = SDLK_DOWN,
+                 kLeft = SDLK_LEFT, kRight = SDLK_RIGHT;
 
 } // namespace
 

@@ -155,7 +155,8 @@ INT QEL_SaveSlotMenu(WORD wDefaultSlot)
         rgItems[i] = Item(static_cast<WORD>(i + 1), static_cast<WORD>(kWordFirstSlot + i), 210, 17 + 38 * i);
     }
     for (int i = 0; i < NUM_SAVE_SLOTS; i++)
-        QEL_DrawNumber(QEL_GetSlotSavedTimes(i + 1), 4, QEL_XY(270, 21 + 38 * i), kNumColorYellow, kNumAlignRight);
+        QEL_DrawNumber(QEL_GetSlotSavedTimes(i + 1), 4, QEL_XY(270, 21 + 38 * i), kNumColorYellow,
+                       kNumAlignRight);
     QEL_UpdateRect(195, 7, 120, 190);
     const WORD w = QEL_ReadMenu(nullptr, rgItems, NUM_SAVE_SLOTS, static_cast<WORD>(wDefaultSlot - 1),
                                 QEL_MENUITEM_COLOR);
@@ -199,10 +200,12 @@ void QEL_BattleSpeedMenu()
 {
     MENUITEM rgItems[5];
     for (int n = 1; n <= 5; n++)
-        rgItems[n - 1] = Item(static_cast<WORD>(n), static_cast<WORD>(kWordBattleSpeed + n), 120 + 25 * n, 110);
+        rgItems[n - 1] =
+            Item(static_cast<WORD>(n), static_cast<WORD>(kWordBattleSpeed + n), 120 + 25 * n, 110);
     LPBOX lpBox = QEL_CreateSingleLineBox(QEL_XY(131, 100), 8, TRUE);
     QEL_UpdateRect(131, 100, 165, 50);
-    const WORD w = QEL_ReadMenu(nullptr, rgItems, 5, static_cast<WORD>(gpGlobals->bBattleSpeed - 1), QEL_MENUITEM_COLOR);
+    const WORD w =
+        QEL_ReadMenu(nullptr, rgItems, 5, static_cast<WORD>(gpGlobals->bBattleSpeed - 1), QEL_MENUITEM_COLOR);
     QEL_DeleteBox(lpBox);
     QEL_UpdateRect(131, 100, 165, 50);
     if (w != QEL_MENU_CANCELLED) gpGlobals->bBattleSpeed = static_cast<BYTE>(w);

@@ -25,86 +25,103 @@ std::vector<SCENARIOCALL> MakeCalls()
 {
     return {
         {"QEL_SetPalette", 2, "palette number, night (0/1)",
-         [](const ARGS& a) {
+         [](const ARGS& a)
+         {
              QEL_SetPalette(Int(a[0]), Int(a[1]));
              return 0LL;
          }},
         {"QEL_FadeIn", 3, "palette number, night, delay",
-         [](const ARGS& a) {
+         [](const ARGS& a)
+         {
              QEL_FadeIn(Int(a[0]), Int(a[1]), Int(a[2]));
              return 0LL;
          }},
         {"QEL_RNGPlay", 4, "movie, first frame, last frame, speed",
-         [](const ARGS& a) {
+         [](const ARGS& a)
+         {
              QEL_RNGPlay(Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]));
              return 0LL;
          }},
         {"QEL_PlayAVI", 1, "movie file name (\"./1.avi\" trademark, \"./2.avi\" title, \"./6.avi\" ending)",
          [](const ARGS& a) { return static_cast<long long>(QEL_PlayAVI(a[0].c_str())); }},
         {"QEL_TrademarkScreen", 0, "the trademark screen",
-         [](const ARGS&) {
+         [](const ARGS&)
+         {
              QEL_TrademarkScreen();
              return 0LL;
          }},
         {"QEL_SplashScreen", 0, "the title screen",
-         [](const ARGS&) {
+         [](const ARGS&)
+         {
              QEL_SplashScreen();
              return 0LL;
          }},
         {"QEL_ShowFBP", 2, "picture, fade",
-         [](const ARGS& a) {
+         [](const ARGS& a)
+         {
              QEL_ShowFBP(static_cast<WORD>(Int(a[0])), static_cast<WORD>(Int(a[1])));
              return 0LL;
          }},
         {"QEL_ScrollFBP", 3, "picture, speed, down (0/1)",
-         [](const ARGS& a) {
+         [](const ARGS& a)
+         {
              QEL_ScrollFBP(static_cast<WORD>(Int(a[0])), static_cast<WORD>(Int(a[1])), Int(a[2]));
              return 0LL;
          }},
         {"QEL_InitGameData", 1, "0 a new game, 1-5 load that slot",
-         [](const ARGS& a) {
+         [](const ARGS& a)
+         {
              QEL_InitGameData(Int(a[0]));
              return 0LL;
          }},
         {"RIX_Play", 3, "song, loop (0/1), switch time in tenths of a second",
-         [](const ARGS& a) {
+         [](const ARGS& a)
+         {
              RIX_Play(Int(a[0]), Int(a[1]), static_cast<float>(Int(a[2])) / 10);
              return 0LL;
          }},
         {"QEL_SetLoadFlags", 1, "resources to load: 1 the scene, 2 the party's sprites",
-         [](const ARGS& a) {
+         [](const ARGS& a)
+         {
              QEL_SetLoadFlags(static_cast<BYTE>(Int(a[0])));
              return 0LL;
          }},
         {"QEL_LoadResources", 0, "load what the flags ask for",
-         [](const ARGS&) {
+         [](const ARGS&)
+         {
              QEL_LoadResources();
              return 0LL;
          }},
         {"QEL_MakeScene", 0, "draw the scene",
-         [](const ARGS&) {
+         [](const ARGS&)
+         {
              QEL_MakeScene();
              return 0LL;
          }},
         {"QEL_DrawOpeningMenuBackground", 0, "the opening menu's picture",
-         [](const ARGS&) {
+         [](const ARGS&)
+         {
              QEL_DrawOpeningMenuBackground();
              return 0LL;
          }},
         {"QEL_OpeningMenu", 0, "the opening menu: the slot to load, 0 a new game",
          [](const ARGS&) { return static_cast<long long>(QEL_OpeningMenu()); }},
         {"QEL_SaveSlotMenu", 1, "default slot: the chosen slot, 65535 cancelled",
-         [](const ARGS& a) { return static_cast<long long>(QEL_SaveSlotMenu(static_cast<WORD>(Int(a[0])))); }},
-        {"QEL_ConfirmMenu", 0, "yes 1, no or cancel 0", [](const ARGS&) { return static_cast<long long>(QEL_ConfirmMenu()); }},
+         [](const ARGS& a)
+         { return static_cast<long long>(QEL_SaveSlotMenu(static_cast<WORD>(Int(a[0])))); }},
+        {"QEL_ConfirmMenu", 0, "yes 1, no or cancel 0",
+         [](const ARGS&) { return static_cast<long long>(QEL_ConfirmMenu()); }},
         {"QEL_SwitchMenu", 1, "on now (0/1): the new state",
          [](const ARGS& a) { return static_cast<long long>(QEL_SwitchMenu(Int(a[0]))); }},
         {"QEL_InGameMenu", 0, "the in-game menu",
-         [](const ARGS&) {
+         [](const ARGS&)
+         {
              QEL_InGameMenu();
              return 0LL;
          }},
         {"VIDEO_UpdateScreen", 0, "present the whole screen",
-         [](const ARGS&) {
+         [](const ARGS&)
+         {
              VIDEO_UpdateScreen(nullptr);
              return 0LL;
          }},

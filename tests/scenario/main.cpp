@@ -28,7 +28,8 @@ int main(int argc, char* argv[])
         if (a == "--list")
         {
             printf("values:\n");
-            for (const SCENARIOVALUE& v : SCENARIO_Values()) printf("  %-18s %s%s\n", v.lpszPattern, v.lpszHelp, v.set ? " (settable)" : "");
+            for (const SCENARIOVALUE& v : SCENARIO_Values())
+                printf("  %-18s %s%s\n", v.lpszPattern, v.lpszHelp, v.set ? " (settable)" : "");
             printf("calls:\n");
             for (const SCENARIOCALL& c : SCENARIO_Calls()) printf("  %-28s %s\n", c.lpszName, c.lpszHelp);
             return 0;

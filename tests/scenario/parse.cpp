@@ -80,13 +80,17 @@ bool SCENARIO_IsTime(const std::string& w)
 
 const std::map<std::string, SDLKey>& SCENARIO_KeyNames()
 {
-    static const std::map<std::string, SDLKey> names = [] {
+    static const std::map<std::string, SDLKey> names = []
+    {
         std::map<std::string, SDLKey> m = {
-            {"return", SDLK_RETURN}, {"escape", SDLK_ESCAPE}, {"space", SDLK_SPACE},
-            {"up", SDLK_UP},         {"down", SDLK_DOWN},     {"left", SDLK_LEFT},
-            {"right", SDLK_RIGHT},   {"insert", SDLK_INSERT}, {"pageup", SDLK_PAGEUP},
-            {"pagedown", SDLK_PAGEDOWN}, {"lalt", SDLK_LALT}, {"ralt", SDLK_RALT},
-            {"lctrl", SDLK_LCTRL},   {"kpenter", SDLK_KP_ENTER}, {"hash", SDLK_HASH},
+            {"return", SDLK_RETURN}, {"escape", SDLK_ESCAPE},
+            {"space", SDLK_SPACE},   {"up", SDLK_UP},
+            {"down", SDLK_DOWN},     {"left", SDLK_LEFT},
+            {"right", SDLK_RIGHT},   {"insert", SDLK_INSERT},
+            {"pageup", SDLK_PAGEUP}, {"pagedown", SDLK_PAGEDOWN},
+            {"lalt", SDLK_LALT},     {"ralt", SDLK_RALT},
+            {"lctrl", SDLK_LCTRL},   {"kpenter", SDLK_KP_ENTER},
+            {"hash", SDLK_HASH},
         };
         for (char c = 'a'; c <= 'z'; c++) m[std::string(1, c)] = static_cast<SDLKey>(SDLK_a + (c - 'a'));
         for (char c = '0'; c <= '9'; c++)
@@ -107,7 +111,8 @@ bool SCENARIO_KeyByName(const std::string& strName, SDLKey* lpKey, SDLMod* lpMod
     std::string s;
     for (char c : strName) s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     int mod = KMOD_NONE;
-    static const std::pair<const char*, int> mods[] = {{"alt+", KMOD_LALT}, {"ctrl+", KMOD_LCTRL}, {"shift+", KMOD_LSHIFT}};
+    static const std::pair<const char*, int> mods[] = {
+        {"alt+", KMOD_LALT}, {"ctrl+", KMOD_LCTRL}, {"shift+", KMOD_LSHIFT}};
     for (bool found = true; found;)
     {
         found = false;
@@ -133,7 +138,8 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
     int iLine = 0;
     Uint32 dwLast = 0;
     bool fStartGiven = false;
-    auto fail = [&](const std::string& why) {
+    auto fail = [&](const std::string& why)
+    {
         *lpError = std::to_string(iLine) + ": " + why;
         return false;
     };
@@ -159,7 +165,8 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
             }
             else if (kw == "call" || kw == "set")
             {
-                if (fStartGiven && sc->start == kStartEntry) return fail(kw + " needs the call start, not start entry");
+                if (fStartGiven && sc->start == kStartEntry)
+                    return fail(kw + " needs the call start, not start entry");
                 sc->start = kStartCall;
                 SCENARIOPRELUDE p{iLine, text, kw == "call", w.size() > 1 ? w[1] : "", {}, 0};
                 if (p.fCall)
@@ -191,13 +198,15 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
             else if (kw == "seed")
             {
                 long long v = 0;
-                if (w.size() != 2 || !SCENARIO_Integer(w[1], &v) || v == 0) return fail("seed takes a non-zero number");
+                if (w.size() != 2 || !SCENARIO_Integer(w[1], &v) || v == 0)
+                    return fail("seed takes a non-zero number");
                 sc->iSeed = static_cast<INT>(v);
             }
             else if (kw == "limit")
             {
                 bool fRelative = false;
-                if (w.size() != 2 || !SCENARIO_Time(w[1], &fRelative, &sc->dwLimit) || fRelative || sc->dwLimit == 0)
+                if (w.size() != 2 || !SCENARIO_Time(w[1], &fRelative, &sc->dwLimit) || fRelative ||
+                    sc->dwLimit == 0)
                     return fail("limit takes a time");
             }
             else if (kw == "slot")
@@ -213,7 +222,8 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
                     continue;
                 }
                 if (w.size() != 3) return fail("slot N FILE or slot N counter C, N 1 to 5");
-                if (w[2].find("..") != std::string::npos || w[2][0] == '/') return fail("slot files lie beside the scenario");
+                if (w[2].find("..") != std::string::npos || w[2][0] == '/')
+                    return fail("slot files lie beside the scenario");
                 sc->rgSlots.push_back({static_cast<int>(v), w[2], 0});
             }
             else
@@ -243,7 +253,8 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
         if (w.size() < 2) return fail("a time needs an action");
         const std::string& act = w[1];
         const size_t nArgs = w.size() - 2;
-        auto needKey = [&](STEPKIND kind) {
+        auto needKey = [&](STEPKIND kind)
+        {
             st.kind = kind;
             if (nArgs < 1 || !SCENARIO_KeyByName(w[2], &st.key, &st.mod)) return fail("unknown key");
             return true;
@@ -251,7 +262,8 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
         if (act == "press" || act == "hold" || act == "release")
         {
             if (st.fAtEnd) return fail("keys need a time");
-            if (!needKey(act == "press" ? kStepPress : act == "hold" ? kStepHold : kStepRelease)) return false;
+            if (!needKey(act == "press" ? kStepPress : act == "hold" ? kStepHold : kStepRelease))
+                return false;
             if (nArgs > 2 || (nArgs == 2 && act != "press")) return fail("too many arguments");
             bool fRelative = false;
             if (nArgs == 2 && !SCENARIO_Time(w[3], &fRelative, &st.dwHold)) return fail("bad hold time");
@@ -259,7 +271,8 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
         else if (act == "shot" || act == "golden")
         {
             st.kind = act == "shot" ? kStepShot : kStepGolden;
-            if (nArgs != 1 || !SCENARIO_PictureName(w[2])) return fail(act + " takes a name of letters, digits, - and _");
+            if (nArgs != 1 || !SCENARIO_PictureName(w[2]))
+                return fail(act + " takes a name of letters, digits, - and _");
             st.rgNames = {w[2]};
         }
         else if (act == "dump")
@@ -277,11 +290,13 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
         {
             const bool fExpect = act == "expect";
             st.kind = fExpect ? kStepExpect : kStepSet;
-            if (nArgs != (fExpect ? 3u : 2u)) return fail(fExpect ? "expect NAME OP VALUE" : "set NAME VALUE");
+            if (nArgs != (fExpect ? 3u : 2u))
+                return fail(fExpect ? "expect NAME OP VALUE" : "set NAME VALUE");
             st.rgNames = {w[2]};
             st.strOp = fExpect ? w[3] : "=";
             static const char* ops[] = {"=", "!=", "<", "<=", ">", ">="};
-            if (std::find(std::begin(ops), std::end(ops), st.strOp) == std::end(ops)) return fail("unknown comparison");
+            if (std::find(std::begin(ops), std::end(ops), st.strOp) == std::end(ops))
+                return fail("unknown comparison");
             if (!SCENARIO_Integer(w.back(), &st.llValue)) return fail("values are integers");
             std::vector<long long> idx;
             if (fExpect && w[2] == "exit")

@@ -43,7 +43,8 @@ void Fail(const SCENARIOSTEP* lpStep, const std::string& strWhat)
     g_Run.nFailures++;
     const SCENARIO& sc = *g_Run.lpScenario;
     if (lpStep != nullptr)
-        printf("%s/%s.txt:%d: %s\n", sc.strDir.c_str(), sc.strName.c_str(), lpStep->iLine, lpStep->strText.c_str());
+        printf("%s/%s.txt:%d: %s\n", sc.strDir.c_str(), sc.strName.c_str(), lpStep->iLine,
+               lpStep->strText.c_str());
     else
         printf("%s/%s.txt: ", sc.strDir.c_str(), sc.strName.c_str());
     printf("  %s (at t=%u)\n", strWhat.c_str(), GAMEFLOW_Now());
@@ -97,8 +98,8 @@ void CompareGolden(const SCENARIOSTEP& st, const KITPNG& actual)
     }
     if (!want.fIndexed || want.iWidth != actual.iWidth || want.iHeight != actual.iHeight)
     {
-        Fail(&st, "golden picture " + strGolden + " is not an indexed " + std::to_string(actual.iWidth) + "x" +
-                      std::to_string(actual.iHeight) + " picture");
+        Fail(&st, "golden picture " + strGolden + " is not an indexed " + std::to_string(actual.iWidth) +
+                      "x" + std::to_string(actual.iHeight) + " picture");
         return;
     }
     size_t nDiff = 0, iFirst = 0;
@@ -107,8 +108,8 @@ void CompareGolden(const SCENARIOSTEP& st, const KITPNG& actual)
     if (nDiff > 0)
     {
         const int x = static_cast<int>(iFirst % actual.iWidth), y = static_cast<int>(iFirst / actual.iWidth);
-        Fail(&st, "screen differs from " + strGolden + " in " + std::to_string(nDiff) + " pixels; first at (" +
-                      std::to_string(x) + ", " + std::to_string(y) + "): expected " +
+        Fail(&st, "screen differs from " + strGolden + " in " + std::to_string(nDiff) +
+                      " pixels; first at (" + std::to_string(x) + ", " + std::to_string(y) + "): expected " +
                       std::to_string(want.pixels[iFirst]) + ", got " + std::to_string(actual.pixels[iFirst]));
         return;
     }
@@ -119,7 +120,9 @@ void CompareGolden(const SCENARIOSTEP& st, const KITPNG& actual)
         if (a.r != b.r || a.g != b.g || a.b != b.b)
         {
             char msg[160];
-            snprintf(msg, sizeof(msg), "palette differs from the golden picture at colour %d: expected %02X%02X%02X, got %02X%02X%02X",
+            snprintf(msg, sizeof(msg),
+                     "palette differs from the golden picture at colour %d: expected %02X%02X%02X, got "
+                     "%02X%02X%02X",
                      i, a.r, a.g, a.b, b.r, b.g, b.b);
             Fail(&st, msg);
             return;
@@ -179,12 +182,13 @@ void Execute(size_t iStep)
             long long v = 0;
             if (!SCENARIO_GetValue(st.rgNames[0], &v, &error)) return Fail(&st, st.rgNames[0] + ": " + error);
             if (!Compare(v, st.strOp, st.llValue))
-                Fail(&st, "expected " + st.rgNames[0] + " " + st.strOp + " " + std::to_string(st.llValue) + ", got " +
-                              std::to_string(v));
+                Fail(&st, "expected " + st.rgNames[0] + " " + st.strOp + " " + std::to_string(st.llValue) +
+                              ", got " + std::to_string(v));
             return;
         }
         case kStepSet:
-            if (!SCENARIO_SetValue(st.rgNames[0], st.llValue, &error)) Fail(&st, st.rgNames[0] + ": " + error);
+            if (!SCENARIO_SetValue(st.rgNames[0], st.llValue, &error))
+                Fail(&st, st.rgNames[0] + ": " + error);
             return;
         default:
             return;
@@ -229,7 +233,8 @@ void Prelude()
         if (!p.fCall)
         {
             if (!SCENARIO_SetValue(p.strName, p.llValue, &error))
-                printf("%s:%d: %s: %s\n", g_Run.lpScenario->strName.c_str(), p.iLine, p.strName.c_str(), error.c_str());
+                printf("%s:%d: %s: %s\n", g_Run.lpScenario->strName.c_str(), p.iLine, p.strName.c_str(),
+                       error.c_str());
             continue;
         }
         SCENARIO_ClearResult();
@@ -260,7 +265,8 @@ bool PreparePlayFolder(std::string* lpError)
         {
             // Only the counter, which the slot chooser shows; the game refuses to load it.
             FILE* fp = fopen(slot.c_str(), "wb");
-            const BYTE b[2] = {static_cast<BYTE>(s.wSavedTimes & 0xFF), static_cast<BYTE>(s.wSavedTimes >> 8)};
+            const BYTE b[2] = {static_cast<BYTE>(s.wSavedTimes & 0xFF),
+                               static_cast<BYTE>(s.wSavedTimes >> 8)};
             const bool fOK = fp != nullptr && fwrite(b, 1, 2, fp) == 2;
             if (fp != nullptr) fclose(fp);
             if (!fOK) return *lpError = "cannot write " + slot.string(), false;
@@ -317,7 +323,8 @@ const char* SCENARIO_BuildName()
 
 int SCENARIO_Run(const SCENARIO& sc, const SCENARIOOPTIONS& options)
 {
-    if (!sc.rgBuilds.empty() && std::find(sc.rgBuilds.begin(), sc.rgBuilds.end(), SCENARIO_BuildName()) == sc.rgBuilds.end())
+    if (!sc.rgBuilds.empty() &&
+        std::find(sc.rgBuilds.begin(), sc.rgBuilds.end(), SCENARIO_BuildName()) == sc.rgBuilds.end())
     {
         printf("scenario %s is not for the %s build\n", sc.strName.c_str(), SCENARIO_BuildName());
         return 77;
@@ -372,14 +379,15 @@ int SCENARIO_Run(const SCENARIO& sc, const SCENARIOOPTIONS& options)
     }
     // Past the last step the run ends, unless the game is expected to end the process or "end"
     // steps wait for the start function to return.
-    const bool fWaitForReturn = std::any_of(sc.rgSteps.begin(), sc.rgSteps.end(),
-                                            [](const SCENARIOSTEP& st) { return st.fAtEnd; });
+    const bool fWaitForReturn =
+        std::any_of(sc.rgSteps.begin(), sc.rgSteps.end(), [](const SCENARIOSTEP& st) { return st.fAtEnd; });
     if (!fExitExpected && !fWaitForReturn) GAMEFLOW_Checkpoint(dwEnd, [] { StopHere(); });
     const Uint32 dwLimit = sc.dwLimit != 0 ? sc.dwLimit : dwEnd + 60000;
 
     g_Run.fRunning = true;
     const GAMEFLOWRESULT result = GAMEFLOW_Run(
-        [&] {
+        [&]
+        {
             if (sc.start == kStartEntry)
             {
                 std::vector<std::string> args = {"holtra"};
@@ -398,7 +406,7 @@ int SCENARIO_Run(const SCENARIO& sc, const SCENARIOOPTIONS& options)
     g_Run.fRunning = false;
 
     if (result == kGameFlowTimedOut)
-        Fail(nullptr, fExitExpected     ? "the game did not end the process in time"
+        Fail(nullptr, fExitExpected    ? "the game did not end the process in time"
                       : fWaitForReturn ? "the start function did not return in time"
                                        : "the run did not reach its end");
     else if (fExitExpected)

@@ -65,7 +65,7 @@ typedef struct tagSCENARIO
     std::string strDir;  // folder of the file
     SCENARIOSTART start = kStartEntry;
     std::vector<std::string> rgEntryArgs; // command-line options for the entry start
-    std::vector<std::string> rgBuilds; // empty: every build
+    std::vector<std::string> rgBuilds;    // empty: every build
     INT iSeed = 1;
     Uint32 dwLimit = 0; // virtual time the run may take; 0: 60 s past the last step
     std::vector<SCENARIOSLOT> rgSlots;

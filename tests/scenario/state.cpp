@@ -56,15 +56,18 @@ LPEVENTOBJECT Object(const INDEX& i, std::string* e)
 template <typename F>
 SCENARIOVALUE Game(const char* pattern, const char* help, F field, bool fSettable = true)
 {
-    SCENARIOVALUE v{pattern, help,
-                    [field](const INDEX&, long long* out, std::string* e) {
+    SCENARIOVALUE v{pattern,
+                    help,
+                    [field](const INDEX&, long long* out, std::string* e)
+                    {
                         if (!NeedGame(e)) return false;
                         *out = static_cast<long long>(field());
                         return true;
                     },
                     {}};
     if (fSettable)
-        v.set = [field](const INDEX&, long long value, std::string* e) {
+        v.set = [field](const INDEX&, long long value, std::string* e)
+        {
             if (!NeedGame(e)) return false;
             using T = std::remove_reference_t<decltype(field())>;
             field() = static_cast<T>(value);
@@ -77,12 +80,14 @@ SCENARIOVALUE Game(const char* pattern, const char* help, F field, bool fSettabl
 SCENARIOVALUE RoleWord(const char* pattern, const char* help, PLAYERS PLAYERROLES::*table)
 {
     return {pattern, help,
-            [table](const INDEX& i, long long* out, std::string* e) {
+            [table](const INDEX& i, long long* out, std::string* e)
+            {
                 if (!Role(i, e)) return false;
                 *out = (gpGlobals->g.PlayerRoles.*table)[i[0]];
                 return true;
             },
-            [table](const INDEX& i, long long value, std::string* e) {
+            [table](const INDEX& i, long long value, std::string* e)
+            {
                 if (!Role(i, e)) return false;
                 (gpGlobals->g.PlayerRoles.*table)[i[0]] = static_cast<WORD>(value);
                 return true;
@@ -90,17 +95,18 @@ SCENARIOVALUE RoleWord(const char* pattern, const char* help, PLAYERS PLAYERROLE
 }
 
 // A field of an event object.
-template <typename T>
-SCENARIOVALUE ObjectField(const char* pattern, const char* help, T EVENTOBJECT::*field)
+template <typename T> SCENARIOVALUE ObjectField(const char* pattern, const char* help, T EVENTOBJECT::*field)
 {
     return {pattern, help,
-            [field](const INDEX& i, long long* out, std::string* e) {
+            [field](const INDEX& i, long long* out, std::string* e)
+            {
                 LPEVENTOBJECT o = Object(i, e);
                 if (o == nullptr) return false;
                 *out = o->*field;
                 return true;
             },
-            [field](const INDEX& i, long long value, std::string* e) {
+            [field](const INDEX& i, long long value, std::string* e)
+            {
                 LPEVENTOBJECT o = Object(i, e);
                 if (o == nullptr) return false;
                 o->*field = static_cast<T>(value);
@@ -111,56 +117,75 @@ SCENARIOVALUE ObjectField(const char* pattern, const char* help, T EVENTOBJECT::
 std::vector<SCENARIOVALUE> MakeValues()
 {
     return {
-        {"time", "virtual milliseconds since the start",
-         [](const INDEX&, long long* out, std::string*) {
+        {"time",
+         "virtual milliseconds since the start",
+         [](const INDEX&, long long* out, std::string*)
+         {
              *out = GAMEFLOW_Now();
              return true;
          },
          {}},
-        {"result", "what the last call line returned",
-         [](const INDEX&, long long* out, std::string* e) {
+        {"result",
+         "what the last call line returned",
+         [](const INDEX&, long long* out, std::string* e)
+         {
              if (!g_fHaveResult) *e = "no call has returned";
              *out = g_llResult;
              return g_fHaveResult;
          },
          {}},
         Game("scene", "current scene number", []() -> WORD& { return gpGlobals->wNumScene; }),
-        {"party.x", "map x of the party leader",
-         [](const INDEX&, long long* out, std::string* e) {
+        {"party.x",
+         "map x of the party leader",
+         [](const INDEX&, long long* out, std::string* e)
+         {
              if (!NeedGame(e)) return false;
              *out = static_cast<SHORT>(QEL_X(gpGlobals->viewport) + QEL_X(gpGlobals->partyoffset));
              return true;
          },
          {}},
-        {"party.y", "map y of the party leader",
-         [](const INDEX&, long long* out, std::string* e) {
+        {"party.y",
+         "map y of the party leader",
+         [](const INDEX&, long long* out, std::string* e)
+         {
              if (!NeedGame(e)) return false;
              *out = static_cast<SHORT>(QEL_Y(gpGlobals->viewport) + QEL_Y(gpGlobals->partyoffset));
              return true;
          },
          {}},
-        {"viewport.x", "map x at the screen's top-left",
-         [](const INDEX&, long long* out, std::string* e) {
+        {"viewport.x",
+         "map x at the screen's top-left",
+         [](const INDEX&, long long* out, std::string* e)
+         {
              if (!NeedGame(e)) return false;
              *out = QEL_X(gpGlobals->viewport);
              return true;
          },
          {}},
-        {"viewport.y", "map y at the screen's top-left",
-         [](const INDEX&, long long* out, std::string* e) {
+        {"viewport.y",
+         "map y at the screen's top-left",
+         [](const INDEX&, long long* out, std::string* e)
+         {
              if (!NeedGame(e)) return false;
              *out = QEL_Y(gpGlobals->viewport);
              return true;
          },
          {}},
-        Game("party.dir", "0 south, 1 west, 2 north, 3 east", []() -> WORD& { return gpGlobals->wPartyDirection; }),
-        {"members", "party members", [](const INDEX&, long long* out, std::string* e) {
+        Game("party.dir", "0 south, 1 west, 2 north, 3 east",
+             []() -> WORD& { return gpGlobals->wPartyDirection; }),
+        {"members",
+         "party members",
+         [](const INDEX&, long long* out, std::string* e)
+         {
              if (!NeedGame(e)) return false;
              *out = gpGlobals->wMaxPartyMemberIndex + 1;
              return true;
          },
          {}},
-        {"member.#", "player role of party member #", [](const INDEX& i, long long* out, std::string* e) {
+        {"member.#",
+         "player role of party member #",
+         [](const INDEX& i, long long* out, std::string* e)
+         {
              if (!NeedGame(e)) return false;
              if (i[0] < 0 || i[0] > gpGlobals->wMaxPartyMemberIndex)
              {
@@ -171,18 +196,22 @@ std::vector<SCENARIOVALUE> MakeValues()
              return true;
          },
          {}},
-        Game("followers", "following characters", []() -> USHORT& { return gpGlobals->nFollower; }, false),
+        Game(
+            "followers", "following characters", []() -> USHORT& { return gpGlobals->nFollower; }, false),
         Game("cash", "money", []() -> DWORD& { return gpGlobals->dwCash; }),
         {"item.#", "amount of item # in the inventory",
-         [](const INDEX& i, long long* out, std::string* e) {
+         [](const INDEX& i, long long* out, std::string* e)
+         {
              if (!NeedGame(e)) return false;
              *out = QEL_GetItemAmount(static_cast<WORD>(i[0]));
              return true;
          },
-         [](const INDEX& i, long long value, std::string* e) {
+         [](const INDEX& i, long long value, std::string* e)
+         {
              if (!NeedGame(e)) return false;
              const INT have = QEL_GetItemAmount(static_cast<WORD>(i[0]));
-             if (value != have) QEL_AddItemToInventory(static_cast<WORD>(i[0]), static_cast<INT>(value - have));
+             if (value != have)
+                 QEL_AddItemToInventory(static_cast<WORD>(i[0]), static_cast<INT>(value - have));
              return true;
          }},
         RoleWord("level.#", "level of role #", &PLAYERROLES::rgwLevel),
@@ -190,16 +219,20 @@ std::vector<SCENARIOVALUE> MakeValues()
         RoleWord("maxhp.#", "maximum HP of role #", &PLAYERROLES::rgwMaxHP),
         RoleWord("mp.#", "MP of role #", &PLAYERROLES::rgwMP),
         RoleWord("maxmp.#", "maximum MP of role #", &PLAYERROLES::rgwMaxMP),
-        {"exp.#", "experience of role #",
-         [](const INDEX& i, long long* out, std::string* e) {
+        {"exp.#",
+         "experience of role #",
+         [](const INDEX& i, long long* out, std::string* e)
+         {
              if (!Role(i, e)) return false;
              *out = gpGlobals->Exp.rgPrimaryExp[i[0]].wExp;
              return true;
          },
          {}},
         Game("music", "song of the scene", []() -> WORD& { return gpGlobals->wNumMusic; }),
-        {"music.playing", "song sounding or being switched to (0 silence, -2 no player)",
-         [](const INDEX&, long long* out, std::string*) {
+        {"music.playing",
+         "song sounding or being switched to (0 silence, -2 no player)",
+         [](const INDEX&, long long* out, std::string*)
+         {
              *out = RIX_GetRequestedMusicForTest();
              return true;
          },
@@ -209,30 +242,44 @@ std::vector<SCENARIOVALUE> MakeValues()
         Game("battlespeed", "battle speed 1 to 5", []() -> BYTE& { return gpGlobals->bBattleSpeed; }),
         Game("saveslot", "slot last loaded or saved", []() -> BYTE& { return gpGlobals->bCurrentSaveSlot; }),
         Game("menu.main", "cursor of the in-game menu", []() -> int& { return gpGlobals->iCurMainMenuItem; }),
-        Game("menu.system", "cursor of the system menu", []() -> int& { return gpGlobals->iCurSystemMenuItem; }),
-        Game("movie", "movie the movie instruction plays", []() -> int& { return gpGlobals->iCurPlayingRNG; }),
+        Game("menu.system", "cursor of the system menu",
+             []() -> int& { return gpGlobals->iCurSystemMenuItem; }),
+        Game("movie", "movie the movie instruction plays",
+             []() -> int& { return gpGlobals->iCurPlayingRNG; }),
         Game("palette", "palette number of the scene", []() -> WORD& { return gpGlobals->wNumPalette; }),
         Game("night", "night palette wanted", []() -> BOOL& { return gpGlobals->fNightPalette; }),
         Game("wave", "screen wave level", []() -> WORD& { return gpGlobals->wScreenWave; }),
-        Game("frame", "exploration frames counted", []() -> DWORD& { return gpGlobals->dwFrameNum; }, false),
+        Game(
+            "frame", "exploration frames counted", []() -> DWORD& { return gpGlobals->dwFrameNum; }, false),
         Game("layer", "party layer", []() -> WORD& { return gpGlobals->wLayer; }),
         Game("chase.range", "chase range", []() -> WORD& { return gpGlobals->wChaseRange; }),
-        Game("chase.cycles", "frames until the chase range resets", []() -> WORD& { return gpGlobals->wChasespeedChangeCycles; }),
-        Game("gamestart", "a game was started or loaded and not yet entered", []() -> BOOL& { return gpGlobals->fGameStart; }, false),
-        Game("entering", "the scene's enter script is due", []() -> BOOL& { return gpGlobals->fEnteringScene; }, false),
-        Game("fadein", "a fade-in is pending", []() -> BOOL& { return gpGlobals->fNeedToFadeIn; }, false),
-        Game("inbattle", "a battle runs", []() -> BOOL& { return gpGlobals->fInBattle; }, false),
-        ObjectField("object.#.state", "state of event object # (0 hidden, 1 shown, 2 blocking)", &EVENTOBJECT::sState),
+        Game("chase.cycles", "frames until the chase range resets",
+             []() -> WORD& { return gpGlobals->wChasespeedChangeCycles; }),
+        Game(
+            "gamestart", "a game was started or loaded and not yet entered",
+            []() -> BOOL& { return gpGlobals->fGameStart; }, false),
+        Game(
+            "entering", "the scene's enter script is due",
+            []() -> BOOL& { return gpGlobals->fEnteringScene; }, false),
+        Game(
+            "fadein", "a fade-in is pending", []() -> BOOL& { return gpGlobals->fNeedToFadeIn; }, false),
+        Game(
+            "inbattle", "a battle runs", []() -> BOOL& { return gpGlobals->fInBattle; }, false),
+        ObjectField("object.#.state", "state of event object # (0 hidden, 1 shown, 2 blocking)",
+                    &EVENTOBJECT::sState),
         ObjectField("object.#.x", "map x of event object #", &EVENTOBJECT::x),
         ObjectField("object.#.y", "map y of event object #", &EVENTOBJECT::y),
         ObjectField("object.#.dir", "direction of event object #", &EVENTOBJECT::wDirection),
         ObjectField("object.#.frame", "current frame of event object #", &EVENTOBJECT::wCurrentFrameNum),
         ObjectField("object.#.vanish", "vanish timer of event object #", &EVENTOBJECT::sVanishTime),
-        ObjectField("object.#.trigger", "trigger script entry of event object #", &EVENTOBJECT::wTriggerScript),
+        ObjectField("object.#.trigger", "trigger script entry of event object #",
+                    &EVENTOBJECT::wTriggerScript),
         ObjectField("object.#.auto", "auto script entry of event object #", &EVENTOBJECT::wAutoScript),
         ObjectField("object.#.mode", "trigger mode of event object #", &EVENTOBJECT::wTriggerMode),
-        {"slot.#", "save counter of slot file #, -1 when there is none",
-         [](const INDEX& i, long long* out, std::string*) {
+        {"slot.#",
+         "save counter of slot file #, -1 when there is none",
+         [](const INDEX& i, long long* out, std::string*)
+         {
              *out = -1;
              FILE* fp = fopen(("./" + std::to_string(i[0]) + ".rpg").c_str(), "rb");
              if (fp == nullptr) return true;
@@ -242,8 +289,10 @@ std::vector<SCENARIOVALUE> MakeValues()
              return true;
          },
          {}},
-        {"pixel.#.#", "palette index of the screen pixel at x, y",
-         [](const INDEX& i, long long* out, std::string* e) {
+        {"pixel.#.#",
+         "palette index of the screen pixel at x, y",
+         [](const INDEX& i, long long* out, std::string* e)
+         {
              if (!NeedScreen(e)) return false;
              if (i[0] < 0 || i[1] < 0 || i[0] >= gpScreen->w || i[1] >= gpScreen->h)
              {
@@ -254,8 +303,10 @@ std::vector<SCENARIOVALUE> MakeValues()
              return true;
          },
          {}},
-        {"colors", "different palette indices on the screen",
-         [](const INDEX&, long long* out, std::string* e) {
+        {"colors",
+         "different palette indices on the screen",
+         [](const INDEX&, long long* out, std::string* e)
+         {
              if (!NeedScreen(e)) return false;
              std::set<BYTE> seen;
              for (int y = 0; y < gpScreen->h; y++)
@@ -265,8 +316,10 @@ std::vector<SCENARIOVALUE> MakeValues()
              return true;
          },
          {}},
-        {"rgb.#", "colour # of the screen's palette as 0xRRGGBB",
-         [](const INDEX& i, long long* out, std::string* e) {
+        {"rgb.#",
+         "colour # of the screen's palette as 0xRRGGBB",
+         [](const INDEX& i, long long* out, std::string* e)
+         {
              if (!NeedScreen(e)) return false;
              if (i[0] < 0 || i[0] > 255)
              {
@@ -279,16 +332,20 @@ std::vector<SCENARIOVALUE> MakeValues()
          },
          {}},
         {"effectsprite", "sprite drawn over the picture effects (0 none)",
-         [](const INDEX&, long long* out, std::string*) {
+         [](const INDEX&, long long* out, std::string*)
+         {
              *out = g_wCurEffectSprite;
              return true;
          },
-         [](const INDEX&, long long value, std::string*) {
+         [](const INDEX&, long long value, std::string*)
+         {
              g_wCurEffectSprite = static_cast<WORD>(value);
              return true;
          }},
-        {"input.dir", "direction the input holds (4 none)",
-         [](const INDEX&, long long* out, std::string*) {
+        {"input.dir",
+         "direction the input holds (4 none)",
+         [](const INDEX&, long long* out, std::string*)
+         {
              *out = g_InputState.dir;
              return true;
          },
