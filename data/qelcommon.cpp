@@ -259,3 +259,15 @@ BOOL QEL_SpriteIsValid(LPCSPRITE lpSprite, DWORD dwSize)
     }
     return TRUE;
 }
+
+BOOL QEL_SpriteFramesFit(LPCSPRITE lpSprite, DWORD dwMaxWidth, DWORD dwMaxHeight)
+{
+    if (lpSprite == nullptr) return FALSE;
+    const INT n = QEL_GetLE16(lpSprite);
+    for (INT i = 0; i < n; i++)
+    {
+        const LPCBITMAPRLE lpFrame = QEL_SpriteGetFrame(lpSprite, i);
+        if (QEL_RLEGetWidth(lpFrame) > dwMaxWidth || QEL_RLEGetHeight(lpFrame) > dwMaxHeight) return FALSE;
+    }
+    return TRUE;
+}

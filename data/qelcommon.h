@@ -78,3 +78,6 @@ BOOL QEL_RLEIsValid(LPCBITMAPRLE lpBitmapRLE, DWORD dwSize);
 // bytes, and the frames' runs together cover no more than twice the set (frames do not
 // overlap); a set that fails is to be treated as missing.
 BOOL QEL_SpriteIsValid(LPCSPRITE lpSprite, DWORD dwSize);
+// TRUE when no frame of a valid set is wider than dwMaxWidth or higher than dwMaxHeight. A picture
+// of the UI larger than the screen cannot be meant, and its size would size what a box saves.
+BOOL QEL_SpriteFramesFit(LPCSPRITE lpSprite, DWORD dwMaxWidth, DWORD dwMaxHeight);

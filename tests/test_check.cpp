@@ -1,6 +1,7 @@
 // The data-set checker on the built demo and on copies of it broken in typical ways.
 #include "tools/kit/check.h"
 #include "tools/kit/kitfile.h"
+#include "tools/kit/rle.h"
 #include "tools/kit/yj2enc.h"
 
 #include "data/global.h"
@@ -157,6 +158,23 @@ TEST_F(CheckTest, BrokenCopiesAreCaught)
              d.Write("mgo.mkf", c);
              *file = "mgo.mkf";
              *chunk = sprite;
+         },
+         true},
+        {"UI piece larger than the screen",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             // Frame 0 claims 16000 x 1 pixels, all transparent: valid runs, an impossible size.
+             std::vector<KITBYTES> c = d.Read("data.mkf");
+             std::vector<KITIMAGE> frames;
+             ASSERT_TRUE(KIT_DecodeSpriteSet(c[9].data(), c[9].size(), &frames));
+             std::vector<KITBYTES> rle;
+             for (const KITIMAGE& f : frames) rle.push_back(KIT_EncodeRLE(f));
+             const std::vector<BYTE> px(16000, 0);
+             rle[0] = KIT_EncodeRLE(16000, 1, px.data(), 0);
+             c[9] = KIT_BuildSpriteSet(rle);
+             d.Write("data.mkf", c);
+             *file = "data.mkf";
+             *chunk = 9;
          },
          true},
         {"walking sprite number beyond the archive",

@@ -93,6 +93,14 @@ TEST_F(UI, LoadRefusesMissingOrBrokenSets)
     broken[2] = 0xFF, broken[3] = 0x7F; // frame 0 far past the chunk
     EXPECT_EQ(LoadUI(broken), -1);
     EXPECT_EQ(gpSpriteUI, nullptr);
+    // A piece larger than the screen: runs of transparent pixels make it cheap to claim.
+    for (const auto& [w, h] : {std::pair{16000, 1}, std::pair{1, 30000}, std::pair{321, 200}})
+    {
+        std::vector<KITBYTES> frames(71, Solid(1, 1, 1));
+        std::vector<BYTE> px(static_cast<size_t>(w) * h, 0);
+        frames[1] = KIT_EncodeRLE(w, h, px.data(), 0);
+        EXPECT_EQ(LoadUI(KIT_BuildSpriteSet(frames)), -1) << w << " x " << h;
+    }
     QEL_FreeUI(); // harmless twice
     EXPECT_EQ(LoadUI(UISet()), 0);
     EXPECT_NE(QEL_UIFrame(70), nullptr);
@@ -139,6 +147,26 @@ TEST_F(UI, BoxesClipAtTheScreenEdgesAndRestoreInReverseOrder)
     QEL_DeleteBox(a);
     EXPECT_TRUE(AllBackground());
     QEL_DeleteBox(nullptr);
+}
+
+TEST_F(UI, ABoxSavesNoMoreThanTheScreen)
+{
+    // 2000 middle columns: the box is far wider than the screen, and only what lies on the
+    // screen is saved.
+    LPBOX box = QEL_CreateBox(QEL_XY(-100, 150), 1, 2000, 0, TRUE);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->lpSavedArea, nullptr);
+    EXPECT_EQ(box->lpSavedArea->w, 320);
+    EXPECT_EQ(box->lpSavedArea->h, 12);
+    EXPECT_EQ(Px(0, 150), ColorOf(1));
+    QEL_DeleteBox(box);
+    EXPECT_TRUE(AllBackground());
+    // Wholly off the screen: nothing to save, nothing to restore.
+    box = QEL_CreateBox(QEL_XY(400, 300), 1, 1, 0, TRUE);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->lpSavedArea, nullptr);
+    QEL_DeleteBox(box);
+    EXPECT_TRUE(AllBackground());
 }
 
 TEST_F(UI, OverlappingBoxesRestoreWhenDeletedLastFirst)

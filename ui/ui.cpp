@@ -6,6 +6,7 @@
 #include "text/words.h"
 #include "video/video.h"
 
+#include <algorithm>
 #include <new>
 
 LPSPRITE gpSpriteUI = nullptr;
@@ -21,8 +22,9 @@ INT QEL_LoadUI(FILE* fpDATA)
     LPSPRITE buf = static_cast<LPSPRITE>(calloc(dwBuf, 1));
     if (buf == nullptr) return -1;
     // The frames are blitted without further checks, so a set that would read outside the
-    // chunk is refused here.
-    if (QEL_MKFReadChunk(buf, dwBuf, 9, fpDATA) != iSize || !QEL_SpriteIsValid(buf, dwBuf))
+    // chunk is refused here, and so is one with a piece larger than the screen.
+    if (QEL_MKFReadChunk(buf, dwBuf, 9, fpDATA) != iSize || !QEL_SpriteIsValid(buf, dwBuf) ||
+        !QEL_SpriteFramesFit(buf, QEL_FBP_WIDTH, QEL_FBP_HEIGHT))
     {
         free(buf);
         return -1;
@@ -59,26 +61,44 @@ static WORD QEL_UIHeight(INT iFrame)
     return static_cast<WORD>(QEL_RLEGetHeight(QEL_UIFrame(iFrame)));
 }
 
-// A BOX holding what gpScreen shows under (pos, w x h), or null when it cannot be made.
+// The part of (pos, w x h) that lies on gpScreen; width or height 0 when none does.
+static SDL_Rect QEL_BoxScreenRect(QEL_POS pos, WORD wWidth, WORD wHeight)
+{
+    const int x0 = std::max<int>(QEL_X(pos), 0), y0 = std::max<int>(QEL_Y(pos), 0);
+    const int x1 = std::min<int>(QEL_X(pos) + wWidth, gpScreen->w);
+    const int y1 = std::min<int>(QEL_Y(pos) + wHeight, gpScreen->h);
+    SDL_Rect rect = {static_cast<Sint16>(x0), static_cast<Sint16>(y0), 0, 0};
+    if (x1 > x0 && y1 > y0)
+    {
+        rect.w = static_cast<Uint16>(x1 - x0);
+        rect.h = static_cast<Uint16>(y1 - y0);
+    }
+    return rect;
+}
+
+// A BOX holding what gpScreen shows under (pos, w x h), or null when it cannot be made. Only
+// the part on the screen is kept: the pieces' sizes come from the data, and a box can never
+// cover more than the screen.
 static LPBOX QEL_SaveBoxArea(QEL_POS pos, WORD wWidth, WORD wHeight)
 {
     if (gpScreen == nullptr) return nullptr;
-    const SDL_PixelFormat* f = gpScreen->format;
-    SDL_Surface* save =
-        SDL_CreateRGBSurface(gpScreen->flags, wWidth, wHeight, 8, f->Rmask, f->Gmask, f->Bmask, f->Amask);
-    if (save == nullptr) return nullptr;
-    SDL_SetPalette(save, SDL_LOGPAL | SDL_PHYSPAL, VIDEO_GetPalette(), 0, 256);
     LPBOX box = static_cast<LPBOX>(calloc(1, sizeof(BOX)));
-    if (box == nullptr)
-    {
-        SDL_FreeSurface(save);
-        return nullptr;
-    }
-    SDL_Rect rect = {QEL_X(pos), QEL_Y(pos), wWidth, wHeight};
-    SDL_BlitSurface(gpScreen, &rect, save, nullptr);
+    if (box == nullptr) return nullptr;
     box->pos = pos;
     box->wWidth = wWidth;
     box->wHeight = wHeight;
+    SDL_Rect rect = QEL_BoxScreenRect(pos, wWidth, wHeight);
+    if (rect.w == 0) return box;
+    const SDL_PixelFormat* f = gpScreen->format;
+    SDL_Surface* save =
+        SDL_CreateRGBSurface(gpScreen->flags, rect.w, rect.h, 8, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    if (save == nullptr)
+    {
+        free(box);
+        return nullptr;
+    }
+    SDL_SetPalette(save, SDL_LOGPAL | SDL_PHYSPAL, VIDEO_GetPalette(), 0, 256);
+    SDL_BlitSurface(gpScreen, &rect, save, nullptr);
     box->lpSavedArea = save;
     return box;
 }
@@ -150,7 +170,7 @@ void QEL_DeleteBox(LPBOX lpBox)
     if (lpBox == nullptr) return;
     if (lpBox->lpSavedArea != nullptr && gpScreen != nullptr)
     {
-        SDL_Rect dst = {QEL_X(lpBox->pos), QEL_Y(lpBox->pos), lpBox->wWidth, lpBox->wHeight};
+        SDL_Rect dst = QEL_BoxScreenRect(lpBox->pos, lpBox->wWidth, lpBox->wHeight);
         SDL_BlitSurface(lpBox->lpSavedArea, nullptr, gpScreen, &dst);
     }
     SDL_FreeSurface(lpBox->lpSavedArea);

@@ -59,7 +59,8 @@ extern LPSPRITE gpSpriteUI;
 extern DWORD g_dwSpriteUISize;
 
 // Loads the UI sprite set from gpGlobals' "data.mkf": 0, or -1 when the chunk is missing, does
-// not read whole, is not a valid sprite set or memory runs out (nothing stays allocated).
+// not read whole, is not a valid sprite set, has a piece larger than the 320x200 screen or memory
+// runs out (nothing stays allocated).
 INT QEL_InitUI();
 // The same from an open "data.mkf".
 INT QEL_LoadUI(FILE* fpDATA);

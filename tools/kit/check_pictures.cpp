@@ -219,6 +219,11 @@ void CHECKER::CheckPictures()
         KITBYTES padded = *p;
         padded.resize(padded.size() + QEL_SPRITE_PADDING, 0);
         const auto Frame = [&](int i) { return QEL_SpriteGetFrame(padded.data(), i); };
+        if (u.n == 9 && !QEL_SpriteFramesFit(padded.data(), QEL_FBP_WIDTH, QEL_FBP_HEIGHT))
+        {
+            Error("data.mkf", 9, "UI sprite set has a piece larger than the 320x200 screen (the engine refuses it)");
+            continue;
+        }
         // One finding for the set, naming the frames that do not fit.
         std::string misfits;
         int nMisfits = 0;
