@@ -90,21 +90,27 @@ void QEL_LoadPlayerSprites()
 }
 } // namespace
 
-void QEL_SceneEventObjectRange(int s, int* lpiFirst, int* lpiLast)
+void QEL_EventObjectRange(const SCENE* rgScene, int s, int nEventObject, int* lpiFirst, int* lpiLast)
 {
-    const int n = gpGlobals->g.lprgEventObject != nullptr ? gpGlobals->g.nEventObject : 0;
     if (s < 1 || s > MAX_SCENES)
     {
         *lpiFirst = *lpiLast = 0;
         return;
     }
-    int first = gpGlobals->g.rgScene[s - 1].wEventObjectIndex;
-    int last = s < MAX_SCENES ? gpGlobals->g.rgScene[s].wEventObjectIndex : n;
+    const int n = nEventObject > 0 ? nEventObject : 0;
+    int first = rgScene[s - 1].wEventObjectIndex;
+    int last = s < MAX_SCENES ? rgScene[s].wEventObjectIndex : n;
     if (first > n) first = n;
     if (last > n) last = n;
     if (last < first) last = first;
     *lpiFirst = first;
     *lpiLast = last;
+}
+
+void QEL_SceneEventObjectRange(int s, int* lpiFirst, int* lpiLast)
+{
+    const int n = gpGlobals->g.lprgEventObject != nullptr ? gpGlobals->g.nEventObject : 0;
+    QEL_EventObjectRange(gpGlobals->g.rgScene, s, n, lpiFirst, lpiLast);
 }
 
 INT QEL_LoadSpriteChunk(FILE* fp, WORD wChunk, LPSPRITE* lppSprite)

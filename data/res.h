@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common.h"
+#include "data/global.h"
 #include "data/map.h"
 #include "data/qelcommon.h"
 
@@ -41,6 +42,8 @@ LPSPRITE QEL_GetEventObjectSprite(WORD wEventObjectID);
 // The event objects of scene s (1-based) as the element range [first, last), kept inside the
 // loaded objects; the last scene ends with the table and a scene number outside 1-300 is empty.
 void QEL_SceneEventObjectRange(int s, int* lpiFirst, int* lpiLast);
+// The same for any scene table and object count (a saved game's scenes, say).
+void QEL_EventObjectRange(const SCENE* rgScene, int s, int nEventObject, int* lpiFirst, int* lpiLast);
 
 void QEL_FreeEventObjectSprites();
 void QEL_FreePlayerSprites();

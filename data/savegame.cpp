@@ -3,7 +3,9 @@
 
 #include "core/util.h"
 #include "data/bytes.h"
+#include "data/map.h"
 #include "data/party.h"
+#include "data/res.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,6 +65,61 @@ WORD QEL_NextSavedTimes()
     return static_cast<WORD>(wMax + 1);
 }
 
+LPCSTR QEL_CheckSavedGameData(const SAVEDGAME* s, const GAMEDATA* lpData, FILE* fpMapMKF, FILE* fpGopMKF,
+                              FILE* fpMGO)
+{
+    static char szReason[128];
+    const int iScene = s->wNumScene;
+    const WORD wMap = s->rgScene[iScene - 1].wMapNum;
+    if (fpMapMKF != nullptr && fpGopMKF != nullptr)
+    {
+        LPQELMAP lpMap = wMap != 0 ? QEL_LoadMap(wMap, fpMapMKF, fpGopMKF) : nullptr;
+        if (lpMap == nullptr)
+        {
+            snprintf(szReason, sizeof(szReason), "scene %d names map %u, which cannot be loaded", iScene, wMap);
+            return szReason;
+        }
+        QEL_FreeMap(lpMap);
+    }
+    if (fpMGO == nullptr) return nullptr;
+    // A sprite chunk without a size is what stops the resource cache; a broken set only goes unseen.
+    const auto fHasSprite = [fpMGO](WORD wSprite) { return QEL_MKFGetDecompressedSize(wSprite, fpMGO) > 0; };
+
+    int first, last;
+    QEL_EventObjectRange(s->rgScene, iScene, lpData->nEventObject, &first, &last);
+    const int nSaved = QEL_SavedEventObjectCount(lpData->nEventObject);
+    for (int i = first; i < last; i++)
+    {
+        const WORD wSprite = i < nSaved ? s->rgEventObject[i].wSpriteNum
+                                        : (lpData->lprgEventObject != nullptr ? lpData->lprgEventObject[i].wSpriteNum : 0);
+        if (wSprite != 0 && !fHasSprite(wSprite))
+        {
+            snprintf(szReason, sizeof(szReason), "event object %d of scene %d names sprite %u, which mgo.mkf lacks",
+                     i + 1, iScene, wSprite);
+            return szReason;
+        }
+    }
+    for (int i = 0; i <= s->nPartyMember; i++)
+    {
+        const WORD wSprite = s->PlayerRoles.rgwSpriteNum[s->rgParty[i].wPlayerRole];
+        if (!fHasSprite(wSprite))
+        {
+            snprintf(szReason, sizeof(szReason), "party member %d walks with sprite %u, which mgo.mkf lacks", i + 1,
+                     wSprite);
+            return szReason;
+        }
+    }
+    // A follower entry holds a sprite number, not a role.
+    const int iFollower = s->nPartyMember + 1;
+    if (s->nFollower != 0 && iFollower < MAX_PARTY_ENTRIES && !fHasSprite(s->rgParty[iFollower].wPlayerRole))
+    {
+        snprintf(szReason, sizeof(szReason), "the follower walks with sprite %u, which mgo.mkf lacks",
+                 s->rgParty[iFollower].wPlayerRole);
+        return szReason;
+    }
+    return nullptr;
+}
+
 void QEL_SaveGame(LPCSTR szFileName, WORD wSavedTimes)
 {
     const GLOBALVARS& gv = *gpGlobals;
@@ -118,6 +175,13 @@ INT QEL_LoadGame(LPCSTR szFileName)
     if (QEL_ReadSavedGame(szFileName, s.get()) < 0 || QEL_CheckSavedGame(s.get()) != nullptr) return -1;
 
     GLOBALVARS& gv = *gpGlobals;
+    // The map archives are opened here only for the check; their absence is fatal elsewhere.
+    FILE* fpMap = fopen("./map.mkf", "rb");
+    FILE* fpGop = fopen("./gop.mkf", "rb");
+    const LPCSTR lpszMissing = QEL_CheckSavedGameData(s.get(), &gv.g, fpMap, fpGop, gv.f.fpMGO);
+    UTIL_CloseFile(fpMap);
+    UTIL_CloseFile(fpGop);
+    if (lpszMissing != nullptr) return -1;
     gv.viewport = QEL_XY(s->wViewportX, s->wViewportY);
     gv.wMaxPartyMemberIndex = s->nPartyMember;
     gv.wNumScene = s->wNumScene;

@@ -51,7 +51,9 @@ constexpr WORD NIGHT_PALETTE_OFFSET = 0x180;
 void QEL_SaveGame(LPCSTR szFileName, WORD wSavedTimes);
 
 // Restores a game from a slot file. 0 on success; -1, with nothing changed, when the file
-// cannot be opened or is not a sound slot (counts or indices out of range).
+// cannot be opened, is not a sound slot (counts or indices out of range) or names a map or
+// sprite the data set lacks (QEL_CheckSavedGameData with "./map.mkf", "./gop.mkf" and
+// gpGlobals' "mgo.mkf"), so a new game starts instead of the program stopping later.
 INT QEL_LoadGame(LPCSTR szFileName);
 
 constexpr int NUM_SAVE_SLOTS = 5;
@@ -70,6 +72,15 @@ INT QEL_ReadSavedGame(LPCSTR szFileName, LPSAVEDGAME lpSave);
 
 // NULL when the slot's counts and indices are all usable, else a short reason.
 LPCSTR QEL_CheckSavedGame(const SAVEDGAME* lpSave);
+
+// NULL when the data set holds what the slot names for its scene to be shown: the scene's map
+// with its tile set, a sprite set with a size for each event object of the scene and for each
+// party member and the follower (the resource cache stops the program on any of them missing).
+// lpData gives the data set's event-object count (objects past the slot's room come from it);
+// a null archive skips what it would be needed for. Else a reason, in a buffer the next call
+// overwrites. Call it on a slot that passed QEL_CheckSavedGame.
+LPCSTR QEL_CheckSavedGameData(const SAVEDGAME* lpSave, const GAMEDATA* lpData, FILE* fpMapMKF,
+                              FILE* fpGopMKF, FILE* fpMGO);
 
 // Event objects a slot holds for a data set of n objects (the record has room for 5500).
 inline int QEL_SavedEventObjectCount(int nEventObject)

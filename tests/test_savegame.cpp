@@ -3,12 +3,14 @@
 #include "core/util.h"
 #include "data/bytes.h"
 #include "data/global.h"
+#include "data/res.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -373,6 +375,81 @@ TEST(SaveGameSlots, InitGameDataLoadsTheNamedSlot)
     EXPECT_EQ(gpGlobals->dwCash, 0u);
     EXPECT_EQ(gpGlobals->wNumScene, 1);
     EXPECT_TRUE(gpGlobals->fEnteringScene);
+
+    QEL_FreeGlobals();
+    EXPECT_EQ(chdir(cwd), 0);
+    TEST_RemoveTree(dir);
+}
+
+// A slot that names a map or sprite the data set lacks is refused like any bad slot, with the
+// reason the toolkit prints, instead of stopping the program at the scene load.
+TEST(SaveGameSlots, SlotNamingWhatTheDataSetLacksIsRefused)
+{
+    TEST_SKIP_WITHOUT_DEMO();
+    free(gpGlobals);
+    gpGlobals = nullptr;
+    const std::string dir = TEST_MakeTempDir();
+    const std::string demo = HOLTRA_BINARY_DIR "/demo-data";
+    for (const char* f : {"fbp.mkf", "mgo.mkf", "ball.mkf", "data.mkf", "f.mkf", "fire.mkf", "rgm.mkf",
+                          "sss.mkf", "map.mkf", "gop.mkf"})
+        ASSERT_EQ(symlink((demo + "/" + f).c_str(), (dir + "/" + f).c_str()), 0);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_EQ(QEL_InitGlobals(), 0);
+    QEL_InitGameData(0);
+    QEL_SaveGame("./2.rpg", 1);
+    std::unique_ptr<SAVEDGAME> good(new SAVEDGAME{});
+    ASSERT_EQ(QEL_ReadSavedGame("./2.rpg", good.get()), 0);
+    const int iScene = good->wNumScene;
+    int first, last;
+    QEL_EventObjectRange(good->rgScene, iScene, gpGlobals->g.nEventObject, &first, &last);
+    int iObject = first;
+    while (iObject < last && good->rgEventObject[iObject].wSpriteNum == 0) iObject++;
+    ASSERT_LT(iObject, last) << "the demo's first scene shows an event object with a sprite";
+
+    const struct
+    {
+        const char* lpszReason; // nullptr: the slot loads
+        std::function<void(SAVEDGAME&)> fnBreak;
+    } cases[] = {
+        {nullptr, [](SAVEDGAME&) {}},
+        {"names map 999", [&](SAVEDGAME& g) { g.rgScene[iScene - 1].wMapNum = 999; }},
+        {"names map 0", [&](SAVEDGAME& g) { g.rgScene[iScene - 1].wMapNum = 0; }},
+        {"names sprite 9999", [&](SAVEDGAME& g) { g.rgEventObject[iObject].wSpriteNum = 9999; }},
+        {"party member 1 walks with sprite 9999",
+         [](SAVEDGAME& g) { g.PlayerRoles.rgwSpriteNum[g.rgParty[0].wPlayerRole] = 9999; }},
+        {"the follower walks with sprite 9999",
+         [](SAVEDGAME& g)
+         {
+             g.nFollower = 1;
+             g.rgParty[g.nPartyMember + 1].wPlayerRole = 9999;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<SAVEDGAME> slot(new SAVEDGAME(*good));
+        SAVEDGAME& g = *slot;
+        c.fnBreak(g);
+        TEST_WriteFile(dir + "/3.rpg", std::string(reinterpret_cast<const char*>(&g), sizeof(g)));
+        FILE* fpMap = fopen("map.mkf", "rb");
+        FILE* fpGop = fopen("gop.mkf", "rb");
+        const LPCSTR why = QEL_CheckSavedGameData(&g, &gpGlobals->g, fpMap, fpGop, gpGlobals->f.fpMGO);
+        const std::string strWhy = why != nullptr ? why : "";
+        fclose(fpMap);
+        fclose(fpGop);
+        const char* name = c.lpszReason != nullptr ? c.lpszReason : "good slot";
+        const std::string want = c.lpszReason != nullptr ? c.lpszReason : "";
+        EXPECT_EQ(why == nullptr, c.lpszReason == nullptr) << name << ": " << strWhy;
+        EXPECT_NE(strWhy.find(want), std::string::npos) << name << ": " << strWhy;
+        gpGlobals->dwCash = 4321;
+        EXPECT_EQ(QEL_LoadGame("./3.rpg"), c.lpszReason == nullptr ? 0 : -1) << name;
+        EXPECT_EQ(gpGlobals->dwCash, c.lpszReason == nullptr ? g.dwCash : 4321u) << name;
+        // The toolkit names the same reason for the slot in its data set's folder.
+        const TESTRUN r = TEST_Run({TEST_Program("holtra-data"), "save", "dump", "3.rpg"}, dir);
+        EXPECT_EQ(r.strStderr.find("refuses") != std::string::npos, c.lpszReason != nullptr) << r.strStderr;
+        EXPECT_NE(r.strStderr.find(want), std::string::npos) << name << ": " << r.strStderr;
+    }
 
     QEL_FreeGlobals();
     EXPECT_EQ(chdir(cwd), 0);

@@ -7,6 +7,7 @@
 #include "data/savegame.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,30 @@ const KITFIELD g_rgSaveFields[] = {
 };
 const KITRECORDMAP g_SaveMap = KIT_MAP(g_rgSaveFields, SAVEDGAME);
 
+// Why the engine would refuse the slot, or empty: its own ranges, then, when the slot's folder
+// holds a data set, what it names there (the engine looks in its own folder the same way).
+std::string SlotRefusal(const SAVEDGAME& s, const std::string& strSlotPath)
+{
+    if (LPCSTR why = QEL_CheckSavedGame(&s)) return why;
+    const std::filesystem::path dir = std::filesystem::path(strSlotPath).parent_path();
+    const auto open = [&](const char* name) { return fopen((dir / name).string().c_str(), "rb"); };
+    FILE* rgfp[] = {open("sss.mkf"), open("data.mkf"), open("map.mkf"), open("gop.mkf"), open("mgo.mkf")};
+    std::string why;
+    if (rgfp[0] != nullptr && rgfp[1] != nullptr)
+    {
+        std::unique_ptr<GAMEDATA> g(new GAMEDATA{});
+        GAMETABLE iTable;
+        if (QEL_LoadStaticTables(g.get(), rgfp[0], rgfp[1], &iTable) == 0)
+        {
+            if (LPCSTR missing = QEL_CheckSavedGameData(&s, g.get(), rgfp[2], rgfp[3], rgfp[4])) why = missing;
+            QEL_FreeStaticTables(g.get());
+        }
+    }
+    for (FILE* fp : rgfp)
+        if (fp != nullptr) fclose(fp);
+    return why;
+}
+
 int CMD_SaveDump(const KITCALL& call)
 {
     const char* path = call.args[0].c_str();
@@ -79,8 +104,9 @@ int CMD_SaveDump(const KITCALL& call)
     const INT r = QEL_ReadSavedGame(path, s.get());
     if (r == -1) return CMD_Fail(std::string(path) + ": cannot open");
     if (r != 0) return CMD_Fail(std::string(path) + ": not a saved game (a slot file has 190064 bytes)");
-    if (LPCSTR why = QEL_CheckSavedGame(s.get()))
-        fprintf(stderr, "holtra-data: %s: warning: the engine refuses this slot: %s\n", path, why);
+    const std::string why = SlotRefusal(*s, path);
+    if (!why.empty())
+        fprintf(stderr, "holtra-data: %s: warning: the engine refuses this slot: %s\n", path, why.c_str());
     const std::string text =
         KIT_FormatJson(KIT_RecordMapToJson(g_SaveMap, reinterpret_cast<LPCBYTE>(s.get())));
     std::string error;
@@ -98,8 +124,9 @@ int CMD_SaveBuild(const KITCALL& call)
     std::unique_ptr<SAVEDGAME> s(new SAVEDGAME{});
     if (!KIT_RecordMapFromJson(g_SaveMap, j, reinterpret_cast<LPBYTE>(s.get()), "", &error))
         return CMD_Fail(in + ": " + error);
-    if (LPCSTR why = QEL_CheckSavedGame(s.get()))
-        fprintf(stderr, "holtra-data: %s: warning: the engine refuses this slot: %s\n", out.c_str(), why);
+    const std::string why = SlotRefusal(*s, out);
+    if (!why.empty())
+        fprintf(stderr, "holtra-data: %s: warning: the engine refuses this slot: %s\n", out.c_str(), why.c_str());
     if (!KIT_WriteFile(out, KIT_WriteRecord(*s), &error)) return CMD_Fail(error);
     return 0;
 }
