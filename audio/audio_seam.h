@@ -24,5 +24,5 @@ typedef struct tagMIDIDRIVER
     void (*pfnFree)(NativeMidiSong* song);
 } MIDIDRIVER;
 
-// Routes the four native MIDI calls through a fake; null restores SDL_mixer.
+// Routes the four native MIDI calls through a fake; null restores the synthesiser.
 void MIDI_SetDriverForTest(const MIDIDRIVER* lpDriver);

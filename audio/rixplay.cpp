@@ -123,7 +123,13 @@ void RIX_FillBuffer(LPBYTE stream, INT len)
 {
     const DWORD t = RIX_Ticks();
     LPRIXPLAYER p = gpRixPlayer;
-    if (p == nullptr || stream == nullptr || len <= 0) return;
+    if (stream == nullptr || len <= 0) return;
+    // Without a RIX player the music is the MIDI fallback's.
+    if (p == nullptr)
+    {
+        MIDI_FillBuffer(stream, len);
+        return;
+    }
 
     INT volume = 64;
     if (p->dwEndFadeTime != 0)

@@ -1,6 +1,7 @@
 // Music: song switches, fades and song ends rendered through the audio callback on a test
 // clock; the demo's songs; the MIDI fallback through a fake MIDI driver.
 #include "tests/audiotest.h"
+#include "tools/kit/midi.h"
 
 #include <filesystem>
 
@@ -243,34 +244,100 @@ TEST_F(Midi, ARejectedMusMkfOrNoDeviceAlsoFallsBack)
 
 namespace
 {
+// A MIDI file of one held piano note of two seconds.
+KITBYTES HeldNoteMidi()
+{
+    KITSONG song;
+    KITINSTRUMENT piano;
+    piano.strName = "piano";
+    song.instruments = {piano};
+    song.channels.resize(1);
+    song.channels[0].notes.push_back({0, 2 * kKitTicksPerSecond, 60, 127});
+    song.dwLength = 2 * kKitTicksPerSecond;
+    KITBYTES midi;
+    std::string error;
+    EXPECT_TRUE(KIT_BuildMidi(song, 1, &midi, &error)) << error;
+    return midi;
+}
+
+// Mean absolute level of 16-bit samples [from, to).
+double Level(const std::vector<SHORT>& v, size_t from, size_t to)
+{
+    double sum = 0;
+    for (size_t i = from; i < to && i < v.size(); i++) sum += std::abs(static_cast<int>(v[i]));
+    return to > from ? sum / static_cast<double>(to - from) : 0;
+}
+
 class MidiMixer : public AudioTest
 {
 };
 
-// The real MIDI path with the dummy device: a demo file plays if the mixer can synthesise it,
-// otherwise stays silent; either way the song is released cleanly.
-TEST_F(MidiMixer, WithoutTheEffectsDeviceTheMixerPlaysOrStaysSilent)
+// With no effects device the synthesiser opens one of its own and the song sounds.
+TEST_F(MidiMixer, WithoutTheEffectsDeviceTheSongPlaysOnADeviceOfItsOwn)
 {
-    const std::string demo = HOLTRA_BINARY_DIR "/demo-data/musics/005.mid";
-    if (!std::filesystem::exists(demo)) GTEST_SKIP() << "no demo data";
     std::filesystem::create_directory("musics");
-    std::filesystem::copy_file(demo, "musics/005.mid");
+    Write("musics/005.mid", HeldNoteMidi());
     EXPECT_EQ(SOUND_OpenAudio(), -2);
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MUSIC_LEAK_CHECKED 1
-#endif
-#endif
-#if !defined(MUSIC_LEAK_CHECKED) && !defined(__SANITIZE_ADDRESS__)
-    // The mixer's MIDI synthesiser leaks a little when it has no instruments to load, so the
-    // real file is left out of leak-checked builds.
     RIX_Play(5, TRUE, 0);
-    EXPECT_TRUE(iMidCurrent == 5 || iMidCurrent == -1);
-    MIDI_CheckLoop();
+    EXPECT_EQ(iMidCurrent, 5);
+    EXPECT_NE(native_midi_active(), 0);
+    EXPECT_NE(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);
+    MIDI_CheckLoop(); // still sounding: nothing restarts
+    EXPECT_EQ(iMidCurrent, 5);
     RIX_Play(0, FALSE, 0);
     EXPECT_EQ(iMidCurrent, -1);
-#endif
     RIX_Play(6, TRUE, 0); // no such file
     EXPECT_EQ(iMidCurrent, -1);
+    Write("musics/007.mid", AUDIOTEST_Wave(44100, 16, 100, 0.5f)); // not a MIDI file
+    RIX_Play(7, TRUE, 0);
+    EXPECT_EQ(iMidCurrent, -1);
+    RIX_Shutdown();
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);
+}
+
+// "sounds.mkf" holds the device and "mus.mkf" is missing: the MIDI song is rendered by the
+// game's own callback, so it sounds on the disk driver's output under and after an effect.
+TEST_F(MidiMixer, TheSongMixesWithTheEffectsOnTheGamesDevice)
+{
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    const std::string out = m_strDir + "/device.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1); // as fast as the callback renders
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    constexpr int kEffect = 44100 / 4; // a quarter second
+    // A constant level, so what the song adds under it shows as the difference.
+    constexpr float kEffectLevel = 0.1f;
+    Write("sounds.mkf", KIT_BuildMKF({AUDIOTEST_Wave(44100, 16, kEffect, kEffectLevel)}));
+    std::filesystem::create_directory("musics");
+    Write("musics/003.mid", HeldNoteMidi());
+    ASSERT_EQ(SOUND_OpenAudio(), 0);
+    // The song and the effect start in the same buffer; the device writes silence until then.
+    SDL_PauseAudio(1);
+    RIX_Play(3, FALSE, 0);
+    SOUND_PlayChannel(0, 0);
+    EXPECT_EQ(iMidCurrent, 3);
+    std::error_code ec;
+    const size_t dwBefore = std::filesystem::file_size(out, ec);
+    SDL_PauseAudio(0);
+
+    // Two seconds of output after that; the wait is bounded so a stalled device fails instead
+    // of hanging.
+    constexpr size_t kBytes = 2 * 2 * 44100;
+    for (int i = 0; i < 2000 && std::filesystem::file_size(out, ec) < dwBefore + kBytes; i++) SDL_Delay(5);
+    SOUND_CloseAudio();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string raw = TEST_ReadFile(out);
+    ASSERT_GE(raw.size(), dwBefore + kBytes);
+    std::vector<SHORT> samples(kBytes / 2);
+    memcpy(samples.data(), raw.data() + (dwBefore & ~size_t{1}), kBytes);
+    size_t start = 0;
+    while (start < samples.size() && samples[start] == 0) start++;
+    ASSERT_LT(start, samples.size() / 4) << "the device wrote nothing but silence";
+    const int iEffect = static_cast<int>(std::lround(kEffectLevel * 32767));
+    std::vector<SHORT> song(samples.begin() + start, samples.begin() + start + kEffect);
+    for (SHORT& v : song) v = static_cast<SHORT>(v - iEffect);
+    EXPECT_GT(Level(song, 16, song.size() - 16), 100.0) << "the song under the effect";
+    EXPECT_GT(Level(samples, start + kEffect + 2048, start + kEffect + 44100), 100.0) << "the song after the effect";
 }
 } // namespace
