@@ -333,20 +333,34 @@ TEST_F(SaveGame, ToolkitDumpAndBuild)
     }
 }
 
+// A game folder of links to some demo files, the working folder while it lives.
+struct SLOTFOLDER
+{
+    std::string strDir = TEST_MakeTempDir();
+    std::string strOld;
+    explicit SLOTFOLDER(std::initializer_list<const char*> files)
+    {
+        const std::string demo = HOLTRA_BINARY_DIR "/demo-data";
+        for (const char* f : files) EXPECT_EQ(symlink((demo + "/" + f).c_str(), (strDir + "/" + f).c_str()), 0);
+        char cwd[4096];
+        strOld = getcwd(cwd, sizeof(cwd)) != nullptr ? cwd : ".";
+        EXPECT_EQ(chdir(strDir.c_str()), 0);
+    }
+    ~SLOTFOLDER()
+    {
+        EXPECT_EQ(chdir(strOld.c_str()), 0);
+        TEST_RemoveTree(strDir);
+    }
+};
+
 // The new-game path loads "./N.rpg" from the game folder and falls back to a new game.
 TEST(SaveGameSlots, InitGameDataLoadsTheNamedSlot)
 {
     TEST_SKIP_WITHOUT_DEMO();
     free(gpGlobals);
     gpGlobals = nullptr;
-    const std::string dir = TEST_MakeTempDir();
-    const std::string demo = HOLTRA_BINARY_DIR "/demo-data";
-    for (const char* f :
-         {"fbp.mkf", "mgo.mkf", "ball.mkf", "data.mkf", "f.mkf", "fire.mkf", "rgm.mkf", "sss.mkf"})
-        ASSERT_EQ(symlink((demo + "/" + f).c_str(), (dir + "/" + f).c_str()), 0);
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const SLOTFOLDER folder({"fbp.mkf", "mgo.mkf", "ball.mkf", "data.mkf", "f.mkf", "fire.mkf", "rgm.mkf", "sss.mkf"});
+    const std::string& dir = folder.strDir;
 
     ASSERT_EQ(QEL_InitGlobals(), 0);
     QEL_InitGameData(0);
@@ -377,8 +391,6 @@ TEST(SaveGameSlots, InitGameDataLoadsTheNamedSlot)
     EXPECT_TRUE(gpGlobals->fEnteringScene);
 
     QEL_FreeGlobals();
-    EXPECT_EQ(chdir(cwd), 0);
-    TEST_RemoveTree(dir);
 }
 
 // A slot that names a map or sprite the data set lacks is refused like any bad slot, with the
@@ -388,14 +400,9 @@ TEST(SaveGameSlots, SlotNamingWhatTheDataSetLacksIsRefused)
     TEST_SKIP_WITHOUT_DEMO();
     free(gpGlobals);
     gpGlobals = nullptr;
-    const std::string dir = TEST_MakeTempDir();
-    const std::string demo = HOLTRA_BINARY_DIR "/demo-data";
-    for (const char* f : {"fbp.mkf", "mgo.mkf", "ball.mkf", "data.mkf", "f.mkf", "fire.mkf", "rgm.mkf",
-                          "sss.mkf", "map.mkf", "gop.mkf"})
-        ASSERT_EQ(symlink((demo + "/" + f).c_str(), (dir + "/" + f).c_str()), 0);
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const SLOTFOLDER folder({"fbp.mkf", "mgo.mkf", "ball.mkf", "data.mkf", "f.mkf", "fire.mkf", "rgm.mkf",
+                             "sss.mkf", "map.mkf", "gop.mkf"});
+    const std::string& dir = folder.strDir;
     ASSERT_EQ(QEL_InitGlobals(), 0);
     QEL_InitGameData(0);
     QEL_SaveGame("./2.rpg", 1);
@@ -452,7 +459,5 @@ TEST(SaveGameSlots, SlotNamingWhatTheDataSetLacksIsRefused)
     }
 
     QEL_FreeGlobals();
-    EXPECT_EQ(chdir(cwd), 0);
-    TEST_RemoveTree(dir);
 }
 } // namespace
