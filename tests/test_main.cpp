@@ -19,5 +19,8 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     testing::InitGoogleTest(&argc, argv);
+    // Engine sessions run SDL's audio thread: a death test forked beside it could inherit the
+    // audio lock held and hang in the shutdown, so the child starts afresh instead.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     return RUN_ALL_TESTS();
 }
