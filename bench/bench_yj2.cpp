@@ -348,11 +348,16 @@ int main(int argc, char** argv)
                    e->second.zlib / e->second.yj2);
         printf("\n");
     }
+    // All archives together: sizes summed, times summed from each archive's medians.
     size_t nYJ2 = 0, nZlib = 0;
-    for (const auto& [i, r] : g_encode) nYJ2 += r.nYJ2, nZlib += r.nZlib;
+    double decode = 0, inflate = 0, encode = 0, gzip9 = 0;
+    for (const auto& [i, r] : g_decode) decode += r.yj2, inflate += r.zlib;
+    for (const auto& [i, r] : g_encode) nYJ2 += r.nYJ2, nZlib += r.nZlib, encode += r.yj2, gzip9 += r.zlib;
+    if (decode > 0) printf("all chunks: yj2/inflate %.3f\n", inflate / decode);
     if (nZlib > 0)
-        printf("all chunks: YJ_2 %zu bytes, zlib -9 with a 4 KB window %zu bytes, ratio %.4f\n", nYJ2, nZlib,
-               static_cast<double>(nYJ2) / nZlib);
+        printf("all chunks: YJ_2 %zu bytes, zlib -9 with a 4 KB window %zu bytes, size/zlib9 %.4f, enc/gzip9 "
+               "%.3f\n",
+               nYJ2, nZlib, static_cast<double>(nYJ2) / nZlib, gzip9 / encode);
     printf("targets: yj2/inflate >= 0.333, size/zlib9 <= 1, enc/gzip9 >= 1\n");
     if (g_encode.size() > 0) ReportEncoderMemory();
     return 0;
