@@ -1,6 +1,7 @@
 #include "core/main.h"
 
 #include "audio/sound.h"
+#include "core/game.h"
 #include "core/input.h"
 #include "core/platform.h"
 #include "core/util.h"
@@ -117,8 +118,7 @@ extern "C" int SDL_main(int argc, char* argv[])
     // The movie names select the built-in trademark and title screens.
     QEL_PlayAVI("./1.avi");
     QEL_PlayAVI("./2.avi");
-    QEL_Shutdown();
-    return 0;
+    QEL_GameMain();
 }
 
 void QEL_Shutdown()

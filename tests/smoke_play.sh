@@ -58,8 +58,14 @@ until_exit() {
 
 case $run in
     title)
-        # The trademark (3.5 s), then the title until the confirm key.
+        # The trademark (3.5 s), the title until the confirm key, a new game from the opening
+        # menu (its movie, then the village fading in), a few steps, and Alt+F4, which ends the
+        # game from whatever screen a slow build is still in.
         sleep 4
-        until_exit Return 40
+        key Return 3
+        key Return 8
+        key Down 1
+        key Right 1
+        until_exit alt+F4 20
         ;;
 esac

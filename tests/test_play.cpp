@@ -1,57 +1,12 @@
 // The world's side of an exploration frame on the demo's village map: touch triggers by distance,
 // searching by probe and trigger mode, vanish timers, auto scripts, the push-out, the enter
-// script, and waiting for a key. The scripts add money, so the cash tells which ones ran.
+// script, and waiting for a key.
 #include "core/play.h"
 #include "scene/scene.h"
-#include "tests/scripttest.h"
+#include "tests/playtest.h"
 
 #include "core/input.h"
 #include "video/video.h"
-
-namespace
-{
-// Entry 1: +1 and stop; 3: +100 each frame (auto); 5: +1000 once, then 7: +10000 (enter);
-// 9: a scene change.
-const std::vector<SCRIPTENTRY> g_rgScript = {
-    {0x001E, {1, 0, 0}},    {0x0000, {0, 0, 0}}, {0x001E, {100, 0, 0}},   {0x0003, {3, 0, 0}},
-    {0x001E, {1000, 0, 0}}, {0x0001, {0, 0, 0}}, {0x001E, {10000, 0, 0}}, {0x0000, {0, 0, 0}},
-    {0x0059, {2, 0, 0}},    {0x0000, {0, 0, 0}},
-};
-constexpr WORD kTrigger = 1, kAuto = 3, kEnter = 5, kSceneChange = 9;
-// The party leader stands on the village's start cell.
-constexpr int kLeaderX = 320, kLeaderY = 480;
-
-class PlayTest : public ScriptTest
-{
-protected:
-    void SetUp() override
-    {
-        ScriptTest::SetUp();
-        if (HasFatalFailure()) return;
-        UseScript(g_rgScript);
-        UseObjects(4);
-        QEL_SetLoadFlags(kLoadScene);
-        QEL_LoadResources();
-        GLOBALVARS& gv = *gpGlobals;
-        gv.viewport = QEL_XY(kLeaderX - 160, kLeaderY - 112);
-        gv.fEnteringScene = gv.fGameStart = FALSE;
-        gv.dwCash = 0;
-    }
-
-    // Object wID at the leader's position plus (dx, dy), shown and with a trigger script.
-    EVENTOBJECT& Put(WORD wID, int dx, int dy, WORD wTriggerMode)
-    {
-        EVENTOBJECT& o = Object(wID);
-        o = EVENTOBJECT{};
-        o.x = static_cast<WORD>(kLeaderX + dx);
-        o.y = static_cast<WORD>(kLeaderY + dy);
-        o.sState = kObjStateNormal;
-        o.wTriggerMode = wTriggerMode;
-        o.wTriggerScript = kTrigger;
-        return o;
-    }
-};
-} // namespace
 
 TEST_F(PlayTest, TouchTriggersReachAsFarAsTheirModeAndTurnTheObject)
 {

@@ -95,6 +95,9 @@ void QEL_SystemMusic()
     g_fNoMusic = FALSE;
 }
 
+
+} // namespace
+
 void QEL_SystemQuit()
 {
     if (!QEL_ConfirmMenu()) return;
@@ -103,8 +106,6 @@ void QEL_SystemQuit()
     QEL_Shutdown();
     exit(0);
 }
-
-} // namespace
 
 void QEL_DrawOpeningMenuBackground()
 {

@@ -34,5 +34,7 @@ void QEL_SystemMenu_OnItemChange(WORD wCurrentItem);
 // The system sub-menu: FALSE when cancelled (back to the in-game menu), TRUE once a choice was
 // carried out, even when its own dialog was cancelled.
 BOOL QEL_SystemMenu();
+// Asks whether to quit; yes fades the music and the screen out and ends the program with 0.
+void QEL_SystemQuit();
 // Battle speed 1-5, kept unless cancelled (time-charging builds).
 void QEL_BattleSpeedMenu();

@@ -190,6 +190,7 @@ constexpr ARTCELL kSparkle{17, 30, 0};   // glitter at the pond shore
 constexpr ARTCELL kGuard{9, 45, 1};      // guard by the south exit
 constexpr ARTCELL kExitSouth{10, 48, 0}; // touch here to go to the forest
 constexpr ARTCELL kArriveFromForest{10, 45, 0};
+constexpr ARTCELL kSpring{13, 34, 1};   // the spring still welling up at the pond's west shore
 constexpr ARTCELL kWallWest{12, 29, 0}; // garden wall north of the pond, a row of h = 0 cells
 constexpr ARTCELL kWallEast{15, 29, 0};
 constexpr ARTCELL kGateWest{9, 44, 0};  // posts of the gate over the south road
@@ -207,7 +208,6 @@ constexpr ARTCELL kChest{15, 36, 1};    // chest in the clearing
 constexpr ARTCELL kCampfire{9, 38, 0};  // campfire in the clearing (blocker)
 constexpr ARTCELL kBossSpot{10, 44, 0}; // stone guardian's ruins, a touch trigger in front of them
 constexpr ARTCELL kSparkle{5, 28, 1};
-constexpr ARTCELL kSpring{16, 38, 0}; // on the shore of the spring pool
 // Field monsters of the battle demos, on open ground the trees already leave free.
 constexpr ARTCELL kMonkey{12, 19, 0};
 constexpr ARTCELL kJelly{6, 26, 0};

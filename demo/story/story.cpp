@@ -159,7 +159,7 @@ const std::map<std::string, art::ARTCELL> g_Places = {
     {"village.shopDoor", art::village::kShopDoor},
     {"village.shopHall", art::village::kShopHall},
     {"village.boyRun", art::village::kBoyRun},
-    {"forest.spring", art::forest::kSpring},
+    {"village.spring", art::village::kSpring},
     {"forest.arrive", art::forest::kArrive},
     {"forest.exitNorth", art::forest::kExitNorth},
     {"forest.slime1", art::forest::kSlime1},
