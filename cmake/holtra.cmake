@@ -72,14 +72,18 @@ function(holtra_test name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# holtra_test_uses_demo(NAME...): the tests read the demo data set, so it is built first; in a
-# build without it (HOLTRA_DEMO=OFF) those tests skip themselves (TEST_SKIP_WITHOUT_DEMO).
+# holtra_test_uses_demo(NAME... [SOME]): the test programs read the demo data set, so it is built
+# first. In a build without it (HOLTRA_DEMO=OFF) every test of such a program is skipped, or with
+# SOME only those that call TEST_SKIP_WITHOUT_DEMO().
 function(holtra_test_uses_demo)
-    if(TARGET demo-data)
-        foreach(name IN LISTS ARGN)
+    cmake_parse_arguments(ARG "SOME" "" "" ${ARGN})
+    foreach(name IN LISTS ARG_UNPARSED_ARGUMENTS)
+        if(TARGET demo-data)
             add_dependencies(${name} demo-data)
-        endforeach()
-    endif()
+        elseif(NOT ARG_SOME)
+            target_compile_definitions(${name} PRIVATE HOLTRA_TEST_WITHOUT_DEMO)
+        endif()
+    endforeach()
 endfunction()
 
 # holtra_fuzz(NAME src... [LIBS l...]): a libFuzzer target; CTest runs it briefly on fuzz/corpus/NAME.

@@ -14,6 +14,14 @@
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 #endif
 
+#ifdef HOLTRA_TEST_WITHOUT_DEMO
+// Every test of this program reads the demo data set, which this build does not make.
+class NODEMO : public testing::Environment
+{
+    void SetUp() override { GTEST_SKIP() << "built without the demo data set"; }
+};
+#endif
+
 int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -22,5 +30,8 @@ int main(int argc, char** argv)
     // Engine sessions run SDL's audio thread: a death test forked beside it could inherit the
     // audio lock held and hang in the shutdown, so the child starts afresh instead.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+#ifdef HOLTRA_TEST_WITHOUT_DEMO
+    testing::AddGlobalTestEnvironment(new NODEMO);
+#endif
     return RUN_ALL_TESTS();
 }
