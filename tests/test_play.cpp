@@ -8,6 +8,8 @@
 #include "core/input.h"
 #include "video/video.h"
 
+#include <tuple>
+
 TEST_F(PlayTest, TouchTriggersReachAsFarAsTheirModeAndTurnTheObject)
 {
     const struct
@@ -277,5 +279,54 @@ TEST_F(PlayTest, SceneFadesRunAWorldFramePerStepAndEndOnTheLastLevel)
         GAMEFLOW_KeyUp(GAMEFLOW_Now(), SDLK_LEFT);
         QEL_ProcessEvent();
         g_InputState.dir = kDirUnknown;
+    }
+}
+
+TEST_F(PlayTest, ScriptedWalksStepAtTheirSpeedOneFrameEach)
+{
+    // Tile (11, 29, 0) is map pixel (352, 464); the leader starts (20, 7) short of it. At speed 3
+    // a frame moves at most 6 across and 3 up: (+6, -3), (+6, -3), (+6, -1), (+2, 0).
+    const int rgX[] = {332, 338, 344, 350}, rgY[] = {471, 468, 465, 464};
+    for (const bool fRide : {false, true})
+    {
+        gpGlobals->viewport = QEL_XY(332 - 160, 471 - 112);
+        gpGlobals->wPartyDirection = kDirSouth;
+        EVENTOBJECT& o = Put(1, 100, 100, 0);
+        o.wAutoScript = kAuto; // the world runs on during the walk
+        gpGlobals->rgParty[0].wFrame = 77;
+        gpGlobals->dwCash = 0;
+        const Uint32 t0 = GAMEFLOW_Now();
+        ASSERT_EQ(GAMEFLOW_Run(
+                      [fRide]
+                      {
+                          if (fRide)
+                              QEL_PartyRideEventObject(1, 11, 29, 0, 3);
+                          else
+                              QEL_PartyWalkTo(11, 29, 0, 3);
+                      },
+                      t0 + 5000),
+                  kGameFlowReturned);
+        SCOPED_TRACE(fRide ? "ride" : "walk");
+        EXPECT_EQ(QEL_GetPartyPos(), QEL_XY(352, 464));
+        EXPECT_GE(GAMEFLOW_Now() - t0, 300u);
+        EXPECT_LT(GAMEFLOW_Now() - t0, 420u);
+        EXPECT_EQ(gpGlobals->dwCash, 400u);
+        EXPECT_EQ(gpGlobals->wPartyDirection, kDirEast); // the last move has no y offset
+        // A walk records where each frame started, a ride where it arrived; the object rides
+        // along and the party keeps its frames.
+        for (int i = 0; i < 4; i++) // newest first
+        {
+            const int k = fRide ? 4 - i : 3 - i;
+            EXPECT_EQ(gpGlobals->rgTrail[i].x, k == 4 ? 352 : rgX[k]) << i;
+            EXPECT_EQ(gpGlobals->rgTrail[i].y, k == 4 ? 464 : rgY[k]) << i;
+        }
+        if (fRide)
+        {
+            EXPECT_EQ(std::tie(o.x, o.y),
+                      std::make_tuple(WORD{kLeaderX + 100 + 20}, WORD{kLeaderY + 100 - 7}));
+            EXPECT_EQ(gpGlobals->rgParty[0].wFrame, 77);
+        }
+        else
+            EXPECT_EQ(gpGlobals->rgParty[0].wFrame, kDirEast * 3);
     }
 }
