@@ -3,6 +3,7 @@
 #include "audio/audio_seam.h"
 #include "audio/sound.h"
 #include "core/input.h"
+#include "data/bytes.h"
 #include "data/global.h"
 #include "movie/aviplay.h"
 #include "tests/gameflow.h"
@@ -284,7 +285,7 @@ std::vector<SCENARIOVALUE> MakeValues()
              FILE* fp = fopen(("./" + std::to_string(i[0]) + ".rpg").c_str(), "rb");
              if (fp == nullptr) return true;
              BYTE b[2];
-             if (fread(b, 1, 2, fp) == 2) *out = b[0] | (b[1] << 8);
+             if (fread(b, 1, 2, fp) == 2) *out = QEL_GetLE16(b);
              fclose(fp);
              return true;
          },
