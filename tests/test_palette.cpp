@@ -1,18 +1,15 @@
 #include "data/global.h"
+#include "tests/gameflow.h"
 #include "tests/videotest.h"
 #include "video/palette.h"
 
-#include <chrono>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 static Uint32 RGB(const SDL_Color& c)
 {
     return (c.r << 16) | (c.g << 8) | c.b;
-}
-
-static long ElapsedMs(std::chrono::steady_clock::time_point t0)
-{
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count());
 }
 
 class Palette : public VideoTest
@@ -136,21 +133,43 @@ TEST(PaletteMath, RedTintKeepsEntry79AndReddensGreys)
     EXPECT_EQ(RGB(work[0]), 64u << 16);
 }
 
-TEST_F(Palette, FadeOutEndsBlackAfterItsTime)
+TEST_F(Palette, TimedFadesRunTheirLevelsForTheirTime)
 {
-    QEL_SetPalette(1, FALSE);
-    const auto t0 = std::chrono::steady_clock::now();
-    QEL_FadeOut(1);
-    const long ms = ElapsedMs(t0);
-    EXPECT_GE(ms, 600);
-    EXPECT_LT(ms, 900);
-    for (int i = 0; i < 256; i++) ASSERT_EQ(PaletteRGB(i), 0u) << i;
-    EXPECT_EQ(WindowPixel(0, 0), 0u);
+    // A new level every 10 ms, from 60; level 0 stays until 10 x delay ms past the end time.
+    struct TIMEDCASE
+    {
+        BOOL fIn;
+        INT iDelay;
+        Uint32 dwTotal;
+        Uint32 dwSample; // a time into the fade ...
+        Uint32 dwShown;  // ... and the brightness shown then, in 64ths
+    };
+    const TIMEDCASE cases[] = {
+        {FALSE, 1, 610, 305, 30}, {FALSE, 2, 1220, 615, 29}, {FALSE, 0, 610, 5, 60}, // 0 is taken as 1
+        {TRUE, 1, 610, 305, 30},  {TRUE, 2, 1220, 95, 5},
+    };
+    for (const TIMEDCASE& c : cases)
+    {
+        QEL_SetPalette(1, FALSE); // 252 everywhere
+        GAMEFLOW_Reset(5000);
+        Uint32 dwSeen = 0;
+        GAMEFLOW_Checkpoint(5000 + c.dwSample, [&] { dwSeen = VIDEO_GetPalette()[9].r; });
+        if (c.fIn)
+            QEL_FadeIn(1, FALSE, c.iDelay);
+        else
+            QEL_FadeOut(c.iDelay);
+        const std::string what = std::string(c.fIn ? "in " : "out ") + std::to_string(c.iDelay);
+        EXPECT_EQ(GAMEFLOW_Now() - 5000, c.dwTotal) << what;
+        EXPECT_EQ(dwSeen, (252 * c.dwShown) >> 6) << what;
+        const Uint32 dwEnd = c.fIn ? 0xFCFCFC : 0;
+        for (int i = 0; i < 256; i++) ASSERT_EQ(PaletteRGB(i), dwEnd) << what << " " << i;
+        EXPECT_EQ(WindowPixel(0, 0), dwEnd) << what;
+    }
 }
 
 TEST_F(Palette, FadeInEndsOnTheExactPalette)
 {
-    QEL_FadeOut(0); // a zero delay is taken as 1
+    QEL_FadeOut(1);
     QEL_FadeIn(0, TRUE, 1);
     const SDL_Color* night = QEL_GetPalette(0, TRUE);
     for (int i = 0; i < 256; i++) ASSERT_EQ(PaletteRGB(i), RGB(night[i])) << i;
@@ -158,25 +177,50 @@ TEST_F(Palette, FadeInEndsOnTheExactPalette)
 
 TEST_F(Palette, PaletteFadeCrossesInThirtyTwoShortSteps)
 {
-    const auto t0 = std::chrono::steady_clock::now();
+    GAMEFLOW_Reset(5000);
     QEL_PaletteFade(1, FALSE, FALSE);
-    EXPECT_GE(ElapsedMs(t0), 32 * 25 - 5);
+    EXPECT_EQ(GAMEFLOW_Now(), 5000u + 32 * 25);
     EXPECT_EQ(PaletteRGB(17), 0xFCFCFCu);
     // A missing palette changes nothing and returns at once.
     QEL_PaletteFade(3, FALSE, FALSE);
+    EXPECT_EQ(GAMEFLOW_Now(), 5000u + 32 * 25);
     EXPECT_EQ(PaletteRGB(17), 0xFCFCFCu);
 }
 
-TEST_F(Palette, ColorFadeToAndFromOneSceneColour)
+TEST_F(Palette, ColorFadeStepsToAndFromOneSceneColour)
 {
     m_globals.wNumPalette = 0;
     m_globals.fNightPalette = FALSE;
-    const Uint32 c15 = RGB(QEL_GetPalette(0, FALSE)[15]);
-    QEL_ColorFade(0, 15, FALSE);
-    for (int i = 0; i < 256; i++) ASSERT_EQ(PaletteRGB(i), c15) << i;
-    QEL_ColorFade(-3, 15, TRUE); // a negative delay takes the shortest step, not forever
-    const SDL_Color* day = QEL_GetPalette(0, FALSE);
-    for (int i = 0; i < 256; i++) ASSERT_EQ(PaletteRGB(i), RGB(day[i])) << i;
+    SDL_Color day[256];
+    memcpy(day, QEL_GetPalette(0, FALSE), sizeof(day));
+    ASSERT_EQ(day[63].r, 252); // entry 15's red is 60: 48 moves of 4 away
+    ASSERT_EQ(day[15].r, 60);
+    struct COLORCASE
+    {
+        INT iDelay;
+        BOOL fFrom;
+        Uint32 dwStep; // the wait after each of the 64 steps
+    };
+    const COLORCASE cases[] = {{7, FALSE, 70}, {0, TRUE, 10}, {-3, FALSE, 10}}; // a negative delay is not forever
+    for (const COLORCASE& c : cases)
+    {
+        VIDEO_SetPalette(day);
+        GAMEFLOW_Reset(5000);
+        // Entry 63's red in the middle of each step's wait: one move of 4 per step, then still.
+        std::vector<int> seen, want;
+        for (Uint32 k = 0; k < 64; k++)
+        {
+            GAMEFLOW_Checkpoint(5000 + k * c.dwStep + c.dwStep / 2,
+                                [&] { seen.push_back(VIDEO_GetPalette()[63].r); });
+            const int moved = 4 * static_cast<int>(k + 1);
+            want.push_back(c.fFrom ? std::min(60 + moved, 252) : std::max(252 - moved, 60));
+        }
+        QEL_ColorFade(c.iDelay, 15, c.fFrom);
+        const std::string what = std::to_string(c.iDelay) + (c.fFrom ? " from" : " to");
+        EXPECT_EQ(GAMEFLOW_Now() - 5000, 64 * c.dwStep) << what;
+        EXPECT_EQ(seen, want) << what;
+        for (int i = 0; i < 256; i++) ASSERT_EQ(PaletteRGB(i), RGB(day[c.fFrom ? i : 15])) << what << " " << i;
+    }
 }
 
 TEST_F(Palette, FadeToRedFreesIndex79FromThePicture)

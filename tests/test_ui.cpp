@@ -115,17 +115,21 @@ TEST_F(UI, BoxDrawsNinePiecesAndRestores)
         EXPECT_EQ(box->pos, QEL_XY(10, 20));
         EXPECT_EQ(box->wWidth, 4 + 3 * 5 + 3);
         EXPECT_EQ(box->wHeight, 4 + 2 * 6 + 2);
-        const int b = iStyle * 9;
-        EXPECT_EQ(Px(10, 20), ColorOf(b + 0));      // top left
-        EXPECT_EQ(Px(14, 20), ColorOf(b + 1));      // top edge
-        EXPECT_EQ(Px(10 + 21, 20), ColorOf(b + 2)); // top right
-        EXPECT_EQ(Px(10, 24), ColorOf(b + 3));      // left edge
-        EXPECT_EQ(Px(20, 30), ColorOf(b + 4));      // centre
-        EXPECT_EQ(Px(31, 35), ColorOf(b + 5));      // right edge
-        EXPECT_EQ(Px(10, 37), ColorOf(b + 6));      // bottom left
-        EXPECT_EQ(Px(31, 37), ColorOf(b + 8));      // bottom right
-        EXPECT_EQ(Px(32, 20), 7);                   // just outside
-        EXPECT_EQ(Px(10, 38), 7);
+        // Columns from x 10: left 4, three middles of 5, right 3; rows from y 20: top 4, two
+        // middles of 6, bottom 2. Colour 7 is the background just outside.
+        struct PIECECASE
+        {
+            int x, y, iPiece;
+        };
+        const PIECECASE pieces[] = {
+            {10, 20, 0}, {14, 20, 1}, {31, 20, 2}, // top: left corner, edge, right corner
+            {10, 24, 3}, {20, 30, 4}, {31, 35, 5}, // middle: left edge, centre, right edge
+            {10, 37, 6}, {28, 36, 7}, {31, 37, 8}, // bottom: left corner, edge, right corner
+            {32, 20, -1}, {10, 38, -1},
+        };
+        for (const PIECECASE& p : pieces)
+            EXPECT_EQ(Px(p.x, p.y), p.iPiece < 0 ? 7 : ColorOf(iStyle * 9 + p.iPiece))
+                << "style " << iStyle << " at " << p.x << "," << p.y;
         QEL_DeleteBox(box);
         EXPECT_TRUE(AllBackground());
     }
@@ -330,7 +334,15 @@ TEST_F(Menu, DisabledItemsAreVisitedButNeverChosen)
 
     for (MENUITEM& m : m_rgItems) m.fEnabled = FALSE;
     s_changes.clear();
+    // As the menu opens, before any key: disabled labels in 28, the current one in 31.
+    std::vector<BYTE> opened;
+    GAMEFLOW_Checkpoint(GAMEFLOW_Now() + 100,
+                        [&]
+                        {
+                            for (const MENUITEM& m : m_rgItems) opened.push_back(LabelColor(m));
+                        });
     EXPECT_EQ(Run({SDLK_RETURN, SDLK_DOWN, SDLK_RETURN, SDLK_ESCAPE}, 1), QEL_MENU_CANCELLED);
+    EXPECT_EQ(opened, (std::vector<BYTE>{28, 31, 28}));
     EXPECT_EQ(s_changes, (std::vector<WORD>{22, 33}));
 }
 

@@ -1,9 +1,9 @@
+#include "tests/gameflow.h"
 #include "tests/videotest.h"
 #include "video/video_seam.h"
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <random>
 #include <vector>
 
@@ -111,6 +111,9 @@ TEST_F(VIDEO_SUITE, UpdateRectanglesAreClippedToTheScreen)
         {{320, 0, 10, 10}, {0, 0, 0, 0}},
         {{0, 200, 10, 10}, {0, 0, 0, 0}},
         {{5, 5, 0, 10}, {0, 0, 0, 0}},
+        {{-10, -6, 30, 26}, {0, 0, 40, 40}},          // left of and above: only the visible part
+        {{-30, 0, 20, 10}, {0, 0, 0, 0}},             // wholly left of the screen
+        {{-20000, 5, 20010, 10}, {0, 10, 20, 20}},    // far left: window x would not fit 16 bits
     };
     Open(640, 400);
     for (const CLIPCASE& c : cases)
@@ -240,11 +243,9 @@ TEST_F(VIDEO_SUITE, SwitchScreenDissolvesIntoTheNewPicture)
     Fill(2);
     VIDEO_BackupScreen();
     Fill(1);
-    const auto t0 = std::chrono::steady_clock::now();
+    const Uint32 t0 = GAMEFLOW_Now();
     VIDEO_SwitchScreen(2);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
-    EXPECT_GE(ms.count(), 6 * 30);
+    EXPECT_EQ(GAMEFLOW_Now() - t0, 6u * 30); // six steps of 2 x 10 + 10 ms
     EXPECT_EQ(memcmp(gpScreen->pixels, gpScreenBak->pixels, 320 * 200), 0);
     EXPECT_EQ(WindowPixel(300, 200), kWhite);
 
