@@ -36,9 +36,9 @@ static bool PLATFORM_RunAndWait(char* const argv[])
     return WIFEXITED(status) && WEXITSTATUS(status) != 127;
 }
 
-void PLATFORM_ShowErrorBox(LPCSTR lpszCaption, LPCSTR lpszText)
+BOOL PLATFORM_ShowErrorBox(LPCSTR lpszCaption, LPCSTR lpszText)
 {
-    if (PLATFORM_IsHeadless()) return;
+    if (PLATFORM_IsHeadless()) return FALSE;
     // The text goes as one argument, never through a shell.
     char* text = const_cast<char*>(lpszText);
     char* caption = const_cast<char*>(lpszCaption);
@@ -48,9 +48,7 @@ void PLATFORM_ShowErrorBox(LPCSTR lpszCaption, LPCSTR lpszText)
         (char*)"zenity", (char*)"--error", (char*)"--no-markup", zenityTitle, (char*)"--text", text, nullptr};
     char* kdialog[] = {(char*)"kdialog", (char*)"--title", caption, (char*)"--error", text, nullptr};
     char* xmessage[] = {(char*)"xmessage", (char*)"-center", (char*)"-buttons", (char*)"OK", text, nullptr};
-    if (PLATFORM_RunAndWait(zenity)) return;
-    if (PLATFORM_RunAndWait(kdialog)) return;
-    PLATFORM_RunAndWait(xmessage);
+    return PLATFORM_RunAndWait(zenity) || PLATFORM_RunAndWait(kdialog) || PLATFORM_RunAndWait(xmessage);
 }
 
 void PLATFORM_SelectVideoDriver(int iAttempt)

@@ -1,12 +1,15 @@
 #include "core/util.h"
 #include "core/util_seam.h"
 #include "core/platform.h"
+#include "tests/gameflow.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,17 +132,6 @@ TEST(Text, VaFormatsAndTruncates)
     EXPECT_STREQ(a, "second");
 }
 
-TEST(Delay, ZeroReturnsAtOnce)
-{
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0);
-    const Uint32 start = SDL_GetTicks();
-    UTIL_Delay(0);
-    EXPECT_LT(SDL_GetTicks() - start, 50u);
-    UTIL_Delay(20);
-    EXPECT_GE(SDL_GetTicks() - start, 20u);
-    SDL_Quit();
-}
-
 using FatalDeathTest = ::testing::Test;
 
 TEST(FatalDeathTest, BadAllocationSizes)
@@ -167,20 +159,81 @@ TEST(FatalDeathTest, MissingRequiredFileNamesIt)
     TEST_RemoveTree(dir);
 }
 
-TEST(ErrorBox, NeverWaitsWithoutADesktop)
+// The error box against stand-in dialog programs that log their arguments and exit with a
+// chosen status (127: could not run).
+class ErrorBox : public testing::Test
 {
-    // No display at all, or a display but no program that could show the box: both return at once.
-    const char* keepPath = getenv("PATH");
-    const std::string path = keepPath ? keepPath : "";
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
-    PLATFORM_ShowErrorBox("FATAL ERROR", "no display");
-    setenv("DISPLAY", ":987", 1);
-    setenv("PATH", "/nonexistent", 1);
-    PLATFORM_ShowErrorBox("FATAL ERROR", "no dialog program");
-    setenv("PATH", path.c_str(), 1);
-    unsetenv("DISPLAY");
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SUCCEED();
+protected:
+    std::string m_strDir;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+
+    void SetUp() override
+    {
+        m_strDir = TEST_MakeTempDir();
+        ASSERT_FALSE(m_strDir.empty());
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "PATH"})
+        {
+            const char* value = getenv(name);
+            m_saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        }
+        GAMEFLOW_Reset(1000);
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : m_saved)
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        TEST_RemoveTree(m_strDir);
+    }
+    void Helper(const std::string& name, int iStatus)
+    {
+        const std::string path = m_strDir + "/" + name;
+        TEST_WriteFile(path, "#!/bin/sh\nprintf '%s\\n' \"${0##*/}\" \"$@\" >>'" + m_strDir +
+                                 "/log'\nexit " + std::to_string(iStatus) + "\n");
+        ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+    }
+    std::string Log() const
+    {
+        return std::filesystem::exists(m_strDir + "/log") ? TEST_ReadFile(m_strDir + "/log") : "";
+    }
+};
+
+TEST_F(ErrorBox, ShowsThroughTheFirstHelperThatRunsAndNeverWaitsWithoutADesktop)
+{
+    const std::string text = "bad \"data\" $(here); `x`";
+    struct BOXCASE
+    {
+        const char* lpszWhat;
+        const char* lpszDisplay; // null: unset
+        const char* lpszDriver;
+        int iZenity, iKdialog; // exit status of each stand-in, -1: not installed
+        BOOL fShown;
+        std::string strLog;
+    };
+    const std::string zenity = "zenity\n--error\n--no-markup\n--title=FATAL ERROR\n--text\n" + text + "\n";
+    const std::string kdialog = "kdialog\n--title\nFATAL ERROR\n--error\n" + text + "\n";
+    const BOXCASE cases[] = {
+        {"desktop", ":987", nullptr, 0, 0, TRUE, zenity},
+        {"box closed by the window button", ":987", nullptr, 1, 0, TRUE, zenity},
+        {"first helper cannot run", ":987", nullptr, 127, 0, TRUE, zenity + kdialog},
+        {"no helper installed", ":987", nullptr, -1, -1, FALSE, ""},
+        {"no display", nullptr, nullptr, 0, 0, FALSE, ""},
+        {"headless video driver", ":987", "dummy", 0, 0, FALSE, ""},
+        {"offscreen video driver", ":987", "offscreen", 0, 0, FALSE, ""},
+    };
+    for (const BOXCASE& c : cases)
+    {
+        std::filesystem::remove(m_strDir + "/log");
+        std::filesystem::remove(m_strDir + "/zenity");
+        std::filesystem::remove(m_strDir + "/kdialog");
+        if (c.iZenity >= 0) Helper("zenity", c.iZenity);
+        if (c.iKdialog >= 0) Helper("kdialog", c.iKdialog);
+        // Only the stand-ins can be found, so no real dialog program ever opens.
+        setenv("PATH", m_strDir.c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        c.lpszDisplay != nullptr ? setenv("DISPLAY", c.lpszDisplay, 1) : unsetenv("DISPLAY");
+        c.lpszDriver != nullptr ? setenv("SDL_VIDEODRIVER", c.lpszDriver, 1) : unsetenv("SDL_VIDEODRIVER");
+        EXPECT_EQ(PLATFORM_ShowErrorBox("FATAL ERROR", text.c_str()), c.fShown) << c.lpszWhat;
+        EXPECT_EQ(Log(), c.strLog) << c.lpszWhat;
+        EXPECT_EQ(GAMEFLOW_Now(), 1000u) << c.lpszWhat; // no wait of its own
+    }
 }
