@@ -105,9 +105,14 @@ struct BREAKCASE
     bool fError;
 };
 
-TEST_F(CheckTest, BrokenCopiesAreCaught)
+static void PrintTo(const BREAKCASE& c, std::ostream* os)
 {
-    const std::vector<BREAKCASE> cases = {
+    *os << c.lpszWhat;
+}
+
+static std::vector<BREAKCASE> BreakCases()
+{
+    return {
         {"truncated archive",
          [](const DEMOCOPY& d, std::string* file, int* chunk)
          {
@@ -280,24 +285,48 @@ TEST_F(CheckTest, BrokenCopiesAreCaught)
          },
          true},
     };
-    for (const BREAKCASE& c : cases)
-    {
-        SCOPED_TRACE(c.lpszWhat);
-        TearDown();
-        SetUp();
-        std::string file;
-        int chunk = -2;
-        c.fnBreak(m_copy, &file, &chunk);
-        if (HasFatalFailure()) return;
-        const std::vector<KITFINDING> findings = KIT_CheckDataSet(m_copy.strDir);
-        bool found = false;
-        for (const KITFINDING& f : findings)
-            found |= f.strFile == file && f.iChunk == chunk && f.fError == c.fError;
-        EXPECT_TRUE(found) << "expected " << (c.fError ? "an error" : "a warning") << " at " << file << ":"
-                           << chunk << ", got:\n"
-                           << Listing(findings);
-    }
 }
+
+// Each broken copy is a case of its own, so one that is missed does not hide the others.
+class BrokenCopy : public CheckTest, public testing::WithParamInterface<BREAKCASE>
+{
+};
+
+TEST_P(BrokenCopy, IsCaught)
+{
+    const BREAKCASE& c = GetParam();
+    std::string file;
+    int chunk = -2;
+    c.fnBreak(m_copy, &file, &chunk);
+    if (HasFatalFailure()) return;
+    const std::vector<KITFINDING> findings = KIT_CheckDataSet(m_copy.strDir);
+    bool found = false;
+    for (const KITFINDING& f : findings)
+        found |= f.strFile == file && f.iChunk == chunk && f.fError == c.fError;
+    EXPECT_TRUE(found) << "expected " << (c.fError ? "an error" : "a warning") << " at " << file << ":"
+                       << chunk << ", got:\n"
+                       << Listing(findings);
+}
+
+// "truncated archive" -> TruncatedArchive
+static std::string CaseName(const testing::TestParamInfo<BREAKCASE>& info)
+{
+    std::string name;
+    bool fUpper = true;
+    for (const char* p = info.param.lpszWhat; *p != '\0'; p++)
+    {
+        if (!isalnum(static_cast<unsigned char>(*p)))
+        {
+            fUpper = true;
+            continue;
+        }
+        name += fUpper ? static_cast<char>(toupper(static_cast<unsigned char>(*p))) : *p;
+        fUpper = false;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Check, BrokenCopy, testing::ValuesIn(BreakCases()), CaseName);
 
 TEST_F(CheckTest, CommandPrintsFindingsAndFailsOnErrors)
 {

@@ -201,7 +201,8 @@ TEST_F(Palette, ColorFadeStepsToAndFromOneSceneColour)
         BOOL fFrom;
         Uint32 dwStep; // the wait after each of the 64 steps
     };
-    const COLORCASE cases[] = {{7, FALSE, 70}, {0, TRUE, 10}, {-3, FALSE, 10}}; // a negative delay is not forever
+    // A delay of 0 gives the shortest step, and so does a negative one rather than an endless wait.
+    const COLORCASE cases[] = {{7, FALSE, 70}, {0, TRUE, 10}, {-3, FALSE, 10}};
     for (const COLORCASE& c : cases)
     {
         VIDEO_SetPalette(day);
@@ -219,7 +220,8 @@ TEST_F(Palette, ColorFadeStepsToAndFromOneSceneColour)
         const std::string what = std::to_string(c.iDelay) + (c.fFrom ? " from" : " to");
         EXPECT_EQ(GAMEFLOW_Now() - 5000, 64 * c.dwStep) << what;
         EXPECT_EQ(seen, want) << what;
-        for (int i = 0; i < 256; i++) ASSERT_EQ(PaletteRGB(i), RGB(day[c.fFrom ? i : 15])) << what << " " << i;
+        for (int i = 0; i < 256; i++)
+            ASSERT_EQ(PaletteRGB(i), RGB(day[c.fFrom ? i : 15])) << what << " " << i;
     }
 }
 

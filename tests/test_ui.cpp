@@ -122,9 +122,9 @@ TEST_F(UI, BoxDrawsNinePiecesAndRestores)
             int x, y, iPiece;
         };
         const PIECECASE pieces[] = {
-            {10, 20, 0}, {14, 20, 1}, {31, 20, 2}, // top: left corner, edge, right corner
-            {10, 24, 3}, {20, 30, 4}, {31, 35, 5}, // middle: left edge, centre, right edge
-            {10, 37, 6}, {28, 36, 7}, {31, 37, 8}, // bottom: left corner, edge, right corner
+            {10, 20, 0},  {14, 20, 1},  {31, 20, 2}, // top: left corner, edge, right corner
+            {10, 24, 3},  {20, 30, 4},  {31, 35, 5}, // middle: left edge, centre, right edge
+            {10, 37, 6},  {28, 36, 7},  {31, 37, 8}, // bottom: left corner, edge, right corner
             {32, 20, -1}, {10, 38, -1},
         };
         for (const PIECECASE& p : pieces)

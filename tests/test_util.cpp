@@ -187,8 +187,8 @@ protected:
     void Helper(const std::string& name, int iStatus)
     {
         const std::string path = m_strDir + "/" + name;
-        TEST_WriteFile(path, "#!/bin/sh\nprintf '%s\\n' \"${0##*/}\" \"$@\" >>'" + m_strDir +
-                                 "/log'\nexit " + std::to_string(iStatus) + "\n");
+        TEST_WriteFile(path, "#!/bin/sh\nprintf '%s\\n' \"${0##*/}\" \"$@\" >>'" + m_strDir + "/log'\nexit " +
+                                 std::to_string(iStatus) + "\n");
         ASSERT_EQ(chmod(path.c_str(), 0755), 0);
     }
     std::string Log() const

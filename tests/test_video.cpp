@@ -111,9 +111,9 @@ TEST_F(VIDEO_SUITE, UpdateRectanglesAreClippedToTheScreen)
         {{320, 0, 10, 10}, {0, 0, 0, 0}},
         {{0, 200, 10, 10}, {0, 0, 0, 0}},
         {{5, 5, 0, 10}, {0, 0, 0, 0}},
-        {{-10, -6, 30, 26}, {0, 0, 40, 40}},          // left of and above: only the visible part
-        {{-30, 0, 20, 10}, {0, 0, 0, 0}},             // wholly left of the screen
-        {{-20000, 5, 20010, 10}, {0, 10, 20, 20}},    // far left: window x would not fit 16 bits
+        {{-10, -6, 30, 26}, {0, 0, 40, 40}},       // left of and above: only the visible part
+        {{-30, 0, 20, 10}, {0, 0, 0, 0}},          // wholly left of the screen
+        {{-20000, 5, 20010, 10}, {0, 10, 20, 20}}, // far left: window x would not fit 16 bits
     };
     Open(640, 400);
     for (const CLIPCASE& c : cases)
