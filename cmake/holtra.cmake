@@ -86,18 +86,22 @@ function(holtra_test_uses_demo)
     endforeach()
 endfunction()
 
-# holtra_fuzz(NAME src... [LIBS l...]): a libFuzzer target; CTest runs it briefly on fuzz/corpus/NAME.
+# holtra_fuzz(NAME src... [RUNS n] [LIBS l...]): a libFuzzer target. CTest runs it briefly and
+# repeatably (fuzz/short-run: n inputs from the seeds in fuzz/corpus/NAME with a fixed seed, new
+# corpus in a scratch folder removed afterwards); scripts/fuzz runs a longer campaign.
 function(holtra_fuzz name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "RUNS" "LIBS" ${ARGN})
+    if(NOT ARG_RUNS)
+        set(ARG_RUNS 5000)
+    endif()
     add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} holtra_engine_stretch)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    set(seeds ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
-    set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
     add_test(NAME fuzz.${name}
         COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-            sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=5 -timeout=10 -rss_limit_mb=2048 '${work}' '${seeds}'")
+            ${PROJECT_SOURCE_DIR}/fuzz/short-run $<TARGET_FILE:${name}> ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}
+            ${CMAKE_CURRENT_BINARY_DIR}/${name}-scratch ${ARG_RUNS})
 endfunction()
 
 # holtra_bench(NAME src... [LIBS l...]): a Google Benchmark program (not run by the tests).

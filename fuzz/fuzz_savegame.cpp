@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static LPGLOBALVARS state = nullptr;
     if (state == nullptr)
     {
-        char tmpl[] = "/tmp/fuzz_savegame.XXXXXX";
-        const char* dir = mkdtemp(tmpl);
+        // Under the temporary folder the environment names (TMPDIR), which the runs clear away.
+        std::string tmpl = (std::filesystem::temp_directory_path() / "fuzz_savegame.XXXXXX").string();
+        const char* dir = mkdtemp(tmpl.data());
         if (dir == nullptr) return 0;
         path = std::string(dir) + "/1.rpg";
         state = static_cast<LPGLOBALVARS>(calloc(1, sizeof(GLOBALVARS)));

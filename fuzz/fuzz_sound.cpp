@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 static bool g_fReady = false;
@@ -11,8 +12,9 @@ static bool g_fReady = false;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    char tmpl[] = "/tmp/holtra-fuzz-sound-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) return 0;
+    // Under the temporary folder the environment names (TMPDIR), which the runs clear away.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "holtra-fuzz-sound-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr || chdir(tmpl.c_str()) != 0) return 0;
     FILE* fp = fopen("sounds.mkf", "wb");
     if (fp == nullptr) return 0;
     fclose(fp);

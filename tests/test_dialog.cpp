@@ -369,33 +369,3 @@ TEST_F(Dialog, CentreWindowShowsABoxUntilAKey)
     EXPECT_EQ(g_TextLib.posDialogText, QEL_XY(44, 26));
     EXPECT_FALSE(QEL_IsInDialog());
 }
-
-// With HOLTRA_UI_PREVIEW=file.png, writes a picture of a menu box and a dialog with a face.
-TEST_F(Dialog, Preview)
-{
-    const char* path = getenv("HOLTRA_UI_PREVIEW");
-    if (path == nullptr) GTEST_SKIP() << "set HOLTRA_UI_PREVIEW to write the picture";
-    SDL_FillRect(gpScreen, nullptr, 0x20);
-    QEL_CreateBox(QEL_XY(200, 10), 3, 4, 0, FALSE);
-    for (int i = 0; i < 3; i++)
-        QEL_DrawText(QEL_GetWord(static_cast<WORD>(3 + i)), QEL_XY(216, 26 + 18 * i), i == 0 ? 0xF9 : 79,
-                     TRUE, FALSE);
-    QEL_DrawNumber(1234, 5, QEL_XY(216, 90), kNumColorYellow, kNumAlignRight);
-    QEL_StartDialog(kDialogLower, 0, 1, FALSE);
-    ASSERT_EQ(Play(
-                  []
-                  {
-                      QEL_ShowDialogText("Ann:");
-                      QEL_ShowDialogText("Hello -there-, \"friend\"!");
-                      QEL_ShowDialogText("A second line)");
-                  }),
-              kGameFlowReturned);
-    const LPCBITMAPRLE icon = QEL_SpriteGetFrame(g_TextLib.bufDialogIcons, g_TextLib.bIcon);
-    QEL_RLEBlitToSurface(icon, gpScreen, g_TextLib.posIcon);
-    KITIMAGE img;
-    img.iWidth = 320, img.iHeight = 200, img.pixels = Screen();
-    KITPNG png;
-    std::string error;
-    ASSERT_TRUE(KIT_ImageToPNG(img, VIDEO_GetPalette(), &png, &error)) << error;
-    ASSERT_TRUE(KIT_WritePNG(path, png, &error)) << error;
-}
