@@ -1,8 +1,7 @@
 // Draws a menu box with numbers and a dialog with a face from a data set into a PNG, for looking
 // at the UI by eye:  ui_preview OUT.png [DATA_DIR]  (the built demo data set by default).
 // The dialog's waits run on the game-flow driver's virtual clock, so it returns at once.
-#include "core/input.h"
-#include "data/global.h"
+#include "core/main.h"
 #include "tests/gameflow.h"
 #include "text/font.h"
 #include "text/text.h"
@@ -27,19 +26,14 @@ int main(int argc, char** argv)
     const std::string out = std::filesystem::absolute(argv[1]).string(); // before leaving for the data
     const char* dir = argc == 3 ? argv[2] : HOLTRA_BINARY_DIR "/demo-data";
     setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (chdir(dir) != 0)
     {
         fprintf(stderr, "ui_preview: no data set folder %s\n", dir);
         return 1;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || VIDEO_Init(320, 200, FALSE) != 0 || QEL_InitGlobals() != 0 ||
-        QEL_InitFont() != 0 || QEL_InitUI() != 0 || QEL_InitText() != 0)
-    {
-        fprintf(stderr, "ui_preview: the data set in %s could not be loaded\n", dir);
-        return 1;
-    }
     GAMEFLOW_Reset(1000);
-    QEL_InitInput();
+    QEL_Startup({320, 200, FALSE, FALSE}); // a data set that cannot be loaded ends here with its message
     QEL_SetPalette(0, FALSE);
 
     SDL_FillRect(gpScreen, nullptr, 0x20);
@@ -72,13 +66,7 @@ int main(int argc, char** argv)
     const bool fWritten =
         KIT_ImageToPNG(img, VIDEO_GetPalette(), &png, &error) && KIT_WritePNG(out, png, &error);
 
-    QEL_ShutdownInput();
-    QEL_FreeUI();
-    QEL_FreeText();
-    QEL_FreeFont();
-    QEL_FreeGlobals();
-    VIDEO_Shutdown();
-    SDL_Quit();
+    QEL_Shutdown();
     if (result != kGameFlowReturned) fprintf(stderr, "ui_preview: the dialog kept waiting\n");
     if (!fWritten) fprintf(stderr, "ui_preview: %s\n", error.c_str());
     if (!fWritten || result != kGameFlowReturned) return 1;
