@@ -1,5 +1,6 @@
 #include "tests/testutil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,17 +58,41 @@ TESTRUN TEST_Run(const std::vector<std::string>& argv, const std::string& cwd,
     return r;
 }
 
+// Folders not removed yet, removed when the process that made them exits: the child of a death
+// test runs the fixture's set-up and then ends inside the test, before any tear-down. A forked
+// child shares its parent's folders and leaves them alone.
+struct TEMPDIRS
+{
+    pid_t pid = getpid();
+    std::vector<std::string> dirs;
+    ~TEMPDIRS()
+    {
+        std::error_code ec;
+        if (getpid() == pid)
+            for (const std::string& dir : dirs) fs::remove_all(dir, ec);
+    }
+};
+
+static TEMPDIRS& TEST_TempDirs()
+{
+    static TEMPDIRS s;
+    return s;
+}
+
 std::string TEST_MakeTempDir()
 {
     std::string tmpl = (fs::temp_directory_path() / "holtra-test-XXXXXX").string();
-    char* dir = mkdtemp(tmpl.data());
-    return dir != nullptr ? std::string(dir) : std::string();
+    if (mkdtemp(tmpl.data()) == nullptr) return std::string();
+    TEST_TempDirs().dirs.push_back(tmpl);
+    return tmpl;
 }
 
 void TEST_RemoveTree(const std::string& path)
 {
     std::error_code ec;
     if (!path.empty()) fs::remove_all(path, ec);
+    std::vector<std::string>& dirs = TEST_TempDirs().dirs;
+    dirs.erase(std::remove(dirs.begin(), dirs.end(), path), dirs.end());
 }
 
 std::string TEST_ReadFile(const std::string& path)
