@@ -91,7 +91,7 @@ endfunction()
 # corpus in a scratch folder removed afterwards); scripts/fuzz runs a longer campaign.
 function(holtra_fuzz name)
     cmake_parse_arguments(ARG "" "RUNS" "LIBS" ${ARGN})
-    if(NOT ARG_RUNS)
+    if(NOT DEFINED ARG_RUNS)
         set(ARG_RUNS 5000)
     endif()
     add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})

@@ -38,6 +38,9 @@ void FUZZ_Start()
     if (chdir(HOLTRA_BINARY_DIR "/demo-data") != 0) abort();
     GAMEFLOW_Reset(1000);
     QEL_Startup({320, 200, FALSE, FALSE});
+    // The mixer's thread stays paused: run beside the scripts it would make what an input covers
+    // depend on timing, and the tests' fuzz runs would not repeat.
+    SDL_PauseAudio(1);
     QEL_InitGameData(0);
     s_lpDemoScript = gpGlobals->g.lprgScriptEntry;
     s_nDemoScript = gpGlobals->g.nScriptEntry;
