@@ -107,14 +107,18 @@ TEST(DemoStory, NewGameStartsInSceneOneWithAWorkingEnterScript)
     ASSERT_LT(first.wMapNum, art::kMapCount);
     const std::vector<SCRIPTENTRY> body = ScriptBody(first.wScriptOnEnter);
     for (WORD op : {0x0075, 0x0046, 0x0050, 0x008B, 0x0043, 0x0045, 0x004A}) EXPECT_TRUE(Has(body, op)) << op;
-    // The party holds three members; each role it names has a walking sprite.
+    // Each role the party starts with has a walking sprite.
     for (const SCRIPTENTRY& e : body)
         if (e.wOperation == 0x0075)
+        {
+            EXPECT_NE(e.rgwOperand[0], 0);
             for (WORD r : e.rgwOperand)
-            {
-                ASSERT_TRUE(r >= 1 && r <= MAX_PLAYER_ROLES);
-                EXPECT_NE(t.PlayerRoles.rgwSpriteNum[r - 1], 0);
-            }
+                if (r != 0)
+                {
+                    ASSERT_LE(r, MAX_PLAYER_ROLES);
+                    EXPECT_NE(t.PlayerRoles.rgwSpriteNum[r - 1], 0);
+                }
+        }
     // Scene ranges: contiguous, and every record after the last scene carries the total.
     const WORD total = static_cast<WORD>(t.rgEventObject.size());
     for (int s = 1; s < MAX_SCENES; s++)
@@ -222,6 +226,98 @@ TEST(DemoStory, WordsAndMessagesAreGb2312TheEngineCanDraw)
             const unsigned char d = static_cast<unsigned char>(s[++i]);
             EXPECT_TRUE(c >= 0xA1 && c <= 0xFE && d >= 0xA1 && d <= 0xFE) << s;
         }
+}
+
+namespace
+{
+// How far a message line reaches on the screen, in pixels from its first character, as the
+// dialog draws it: control characters take no room, a '~' ends the line.
+int LineWidth(const std::string& s)
+{
+    int w = 0;
+    for (size_t i = 0; i < s.size(); i++)
+    {
+        const char c = s[i];
+        if (c == '-' || c == '"' || c == '(' || c == ')') continue;
+        if (c == '$')
+        {
+            i += 2;
+            continue;
+        }
+        if (c == '~') break;
+        if (c == '\\') i++;
+        if (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x80)
+            w += 16, i++;
+        else
+            w += 8;
+    }
+    return w;
+}
+
+bool IsTitle(const std::string& s)
+{
+    const size_t n = s.size();
+    if (n >= 1 && s[n - 1] == ':') return true;
+    if (n < 2) return false;
+    const unsigned a = static_cast<unsigned char>(s[n - 2]), b = static_cast<unsigned char>(s[n - 1]);
+    return (a == 0xA1 && (b == 0x47 || b == 0xC3)) || (a == 0xA3 && b == 0xBA);
+}
+} // namespace
+
+// Every dialog line of the story stays on the screen and clear of the face beside it; description
+// lines fit the item and magic menus.
+TEST(DemoStory, DialogLinesFitTheirBoxes)
+{
+    std::vector<std::string> messages;
+    std::string error;
+    ASSERT_TRUE(KIT_ReadMessages(Built().ds.files.at("m.msg"), Chunk("sss.mkf", 3), &messages, &error)) << error;
+    const KITTABLES& t = Built().t;
+    std::set<WORD> descriptions;
+    for (const OBJECT& o : t.rgObject)
+        if (o.item.wScriptDesc != 0) descriptions.insert(o.item.wScriptDesc);
+    constexpr int kLowerFaceLeft = 270 - 32; // faces are 64 pixels wide, centred at x 270
+
+    enum PLACE
+    {
+        kUpper,
+        kCenter,
+        kLower,
+        kWindow,
+        kDescription
+    } place = kUpper;
+    bool fFace = false;
+    int nLine = 0;
+    for (size_t e = 1; e < t.rgScriptEntry.size(); e++)
+    {
+        const SCRIPTENTRY& s = t.rgScriptEntry[e];
+        if (descriptions.count(static_cast<WORD>(e))) place = kDescription;
+        const WORD op = s.wOperation;
+        if (op != 0xFFFF)
+        {
+            nLine = 0;
+            if (op <= 0x0002) place = kUpper, fFace = false;
+            if (op == 0x003B) place = kCenter;
+            if (op == 0x003C || op == 0x003D)
+                place = op == 0x003C ? kUpper : kLower, fFace = static_cast<SHORT>(s.rgwOperand[0]) > 0;
+            if (op == 0x003E) place = kWindow;
+            continue;
+        }
+        ASSERT_LT(s.rgwOperand[0], messages.size());
+        const std::string& m = messages[s.rgwOperand[0]];
+        SCOPED_TRACE("entry " + std::to_string(e) + ": " + KIT_ToUtf8Lossy(m, false));
+        const int w = LineWidth(m);
+        if (nLine % 4 == 0 && (place == kUpper || place == kLower) && IsTitle(m)) continue;
+        nLine++;
+        switch (place)
+        {
+            case kUpper: EXPECT_LE((fFace ? 96 : 44) + w, 320); break;
+            case kLower: EXPECT_LE((fFace ? 20 : 44) + w, fFace ? kLowerFaceLeft : 320); break;
+            case kCenter: EXPECT_LE(80 + w, 320); break;
+            case kWindow: EXPECT_LE(static_cast<int>(m.size()), 40); break; // the box starts at 160 - 4 x bytes
+            case kDescription: EXPECT_LE(100 + w, 320); break;
+        }
+        if (place == kWindow) place = kUpper, fFace = false; // a window message ends the dialog
+    }
 }
 
 TEST(DemoStory, MoviesPlayBackToTheArtFrames)

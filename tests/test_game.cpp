@@ -114,6 +114,9 @@ TEST_F(LoopTest, ASlowFrameIsFollowedAtOnceAndNoFramesCatchUp)
     // object whose script takes 320 ms; the frames are seen by their counter.
     const Uint32 t0 = GAMEFLOW_Now();
     GAMEFLOW_Press(t0 + 2000, SDLK_RETURN);
+    // The two pages of the new game's opening talk.
+    GAMEFLOW_Press(t0 + 5000, SDLK_RETURN);
+    GAMEFLOW_Press(t0 + 7000, SDLK_RETURN);
     std::vector<std::pair<Uint32, DWORD>> rgFrames; // time at which the counter changed
     GAMEFLOW_Checkpoint(
         t0 + 20000,

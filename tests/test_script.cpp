@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr WORD kMsg = 3; // a message the demo holds
+constexpr WORD kMsg = 1; // a message the demo holds, an ordinary line (no speaker title)
 
 SCRIPTENTRY E(WORD op, WORD a = 0, WORD b = 0, WORD c = 0)
 {

@@ -52,7 +52,7 @@ TEST_F(ScriptTool, DemoRoundTripsByteForByte)
     const std::string text = RoundTrip();
     // Who uses an entry, mnemonics, names through the words, messages quoted.
     for (const char* part :
-         {"@scene1_enter  # scene 1 enter script", "set_party 1 2 3  # 林远, 苏晴, 墨白",
+         {"@scene1_enter  # scene 1 enter script", "set_party 1 2  # 林远, 苏晴",
           "event object 1 trigger script", "say \"村长：\"", "_equip  # item", "ask_yes_no @L"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
 }

@@ -195,6 +195,8 @@ constexpr ARTCELL kWallWest{12, 29, 0}; // garden wall north of the pond, a row 
 constexpr ARTCELL kWallEast{15, 29, 0};
 constexpr ARTCELL kGateWest{9, 44, 0};  // posts of the gate over the south road
 constexpr ARTCELL kGateEast{11, 44, 0};
+// Places the story adds.
+constexpr ARTCELL kScholar{12, 31, 0}; // the travelling scholar reads by the pond until he joins
 } // namespace village
 
 // Places on the forest map.
@@ -213,6 +215,8 @@ constexpr ARTCELL kMonkey{12, 19, 0};
 constexpr ARTCELL kJelly{6, 26, 0};
 constexpr ARTCELL kPack{14, 33, 0};
 constexpr ARTCELL kSwarm{13, 40, 1};
+// Places the story adds.
+constexpr ARTCELL kSachet{14, 37, 0}; // a search spot on the pool's shore: the girl's lost sachet
 } // namespace forest
 
 // ---- "rng.mkf" movies drawn here (DEMO_DrawMovie): frame counts.

@@ -160,6 +160,7 @@ const std::map<std::string, art::ARTCELL> g_Places = {
     {"village.shopHall", art::village::kShopHall},
     {"village.boyRun", art::village::kBoyRun},
     {"village.spring", art::village::kSpring},
+    {"village.scholar", art::village::kScholar},
     {"forest.arrive", art::forest::kArrive},
     {"forest.exitNorth", art::forest::kExitNorth},
     {"forest.slime1", art::forest::kSlime1},
@@ -172,6 +173,7 @@ const std::map<std::string, art::ARTCELL> g_Places = {
     {"forest.jelly", art::forest::kJelly},
     {"forest.pack", art::forest::kPack},
     {"forest.swarm", art::forest::kSwarm},
+    {"forest.sachet", art::forest::kSachet},
 };
 
 // Words 0-60 belong to the engine's fixed texts; names start above them.
