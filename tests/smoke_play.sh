@@ -9,6 +9,13 @@ program=$2
 "$program" -w 800 &
 pid=$!
 
+# Builds with the sanitizers run several times slower: every pause grows with them.
+slow=1
+grep -q __asan_init "$program" && slow=3
+pause() {
+    sleep "$(awk "BEGIN { print $1 * $slow }")"
+}
+
 # The game's window, waiting up to 20 s for it to show.
 window() {
     n=0
@@ -26,7 +33,16 @@ window() {
 key() {
     w=$(window) || return 1
     xdotool windowfocus --sync "$w" key --delay 100 "$1" >/dev/null 2>&1
-    sleep "${2:-0.5}"
+    pause "${2:-0.5}"
+}
+
+# Holds a key down for $2 seconds (the party walks while a direction is held).
+hold() {
+    w=$(window) || return 1
+    xdotool windowfocus --sync "$w" keydown "$1" >/dev/null 2>&1
+    pause "$2"
+    xdotool keyup "$1" >/dev/null 2>&1
+    pause 0.5
 }
 
 # Waits up to $1 seconds for the program to end; kills it after that.
@@ -56,16 +72,39 @@ until_exit() {
     finish 10
 }
 
+# The trademark (3.5 s), the title until the confirm key, and a new game from the opening menu
+# (its movie, then the village fading in).
+new_game() {
+    pause 4
+    key Return 3
+    key Return 8
+}
+
 case $run in
-    title)
-        # The trademark (3.5 s), the title until the confirm key, a new game from the opening
-        # menu (its movie, then the village fading in), a few steps, and Alt+F4, which ends the
-        # game from whatever screen a slow build is still in.
-        sleep 4
-        key Return 3
-        key Return 8
+    altf4)
+        # A few steps, then Alt+F4, which ends the game from whatever screen a slow build is
+        # still in.
+        new_game
         key Down 1
         key Right 1
         until_exit alt+F4 20
+        ;;
+    menus)
+        # Walk, take a screenshot, open and close the in-game menu, then quit through the system
+        # menu: up from the first entry to the system entry, up from save to quit, and yes.
+        new_game
+        hold Down 0.6
+        hold Right 0.6
+        key p 1
+        key Escape 1
+        key Escape 1
+        key Escape 1
+        key Up
+        key Return 1
+        key Up
+        key Return 1
+        key Right
+        key Return
+        finish 20
         ;;
 esac

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Plays a program in the demo data set in a real X window (a private Xvfb server) with real keys
 # (xdotool) and checks that every run ends with status 0 and no fatal error.
-# Usage: smoke_window.sh PROGRAM DATA_DIR
+# Usage: smoke_window.sh PROGRAM DATA_DIR [RUN...]   (runs of smoke_play.sh; default all)
 set -u
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data=$(cd "$2" && pwd)
+shift 2
+runs=${*:-altf4 menus}
 here=$(cd "$(dirname "$0")" && pwd)
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run not installed"; exit 77; }
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool not installed"; exit 77; }
@@ -19,10 +21,10 @@ for f in "$data"/*; do ln -s "$f" "$work/"; done
 cd "$work" || exit 1
 
 status=0
-for run in title; do
+for run in $runs; do
     err="$work/$run.err"
     xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-        timeout 100 sh "$here/smoke_play.sh" "$run" "$program" 2>"$err"
+        timeout 150 sh "$here/smoke_play.sh" "$run" "$program" 2>"$err"
     rc=$?
     if [ "$rc" -ne 0 ] || grep -q "FATAL ERROR" "$err"; then
         echo "run $run: status $rc"
@@ -30,4 +32,15 @@ for run in title; do
         status=1
     fi
 done
+
+# The screenshot of the walk is a picture of the scene: a BMP of more than a handful of colours.
+shot="$work/scrn0000.bmp"
+case " $runs " in *" menus "*) ;; *) exit $status ;; esac
+if [ ! -f "$shot" ] || [ "$(head -c 2 "$shot")" != "BM" ]; then
+    echo "no screenshot $shot"
+    status=1
+elif [ "$(od -An -v -tu1 -j 54 "$shot" | tr -s ' ' '\n' | sort -u | wc -l)" -lt 8 ]; then
+    echo "the screenshot is nearly one colour"
+    status=1
+fi
 exit $status

@@ -95,7 +95,6 @@ void QEL_SystemMusic()
     g_fNoMusic = FALSE;
 }
 
-
 } // namespace
 
 void QEL_SystemQuit()

@@ -157,16 +157,27 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
             const std::string& kw = w[0];
             if (kw == "start")
             {
-                if (w.size() < 2 || w[1] != "entry") return fail("start takes \"entry\" and program options");
-                if (!sc->rgPrelude.empty()) return fail("start entry cannot follow call or set lines");
-                sc->start = kStartEntry;
-                sc->rgEntryArgs.assign(w.begin() + 2, w.end());
+                if (!sc->rgPrelude.empty()) return fail("start cannot follow call or set lines");
+                long long v = 0;
+                if (w.size() >= 2 && w[1] == "entry")
+                {
+                    sc->start = kStartEntry;
+                    sc->rgEntryArgs.assign(w.begin() + 2, w.end());
+                }
+                else if (w.size() == 3 && w[1] == "load" && SCENARIO_Integer(w[2], &v) && v >= 1 && v <= 5)
+                {
+                    sc->start = kStartLoad;
+                    sc->iLoadSlot = static_cast<int>(v);
+                }
+                else
+                {
+                    return fail("start entry [OPTIONS] or start load N, N 1 to 5");
+                }
                 fStartGiven = true;
             }
             else if (kw == "call" || kw == "set")
             {
-                if (fStartGiven && sc->start == kStartEntry)
-                    return fail(kw + " needs the call start, not start entry");
+                if (fStartGiven) return fail(kw + " lines are a start of their own, not after start");
                 sc->start = kStartCall;
                 SCENARIOPRELUDE p{iLine, text, kw == "call", w.size() > 1 ? w[1] : "", {}, 0};
                 if (p.fCall)

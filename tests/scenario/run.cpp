@@ -7,6 +7,7 @@
 // shut down and the process leaves with _exit, because unwinding the engine's frames would only
 // leak what they hold. The game ends the process itself (quitting, a fatal error): exit() below
 // gives the verdict.
+#include "core/game.h"
 #include "core/main.h"
 #include "core/util_seam.h"
 #include "data/global.h"
@@ -342,6 +343,16 @@ int SCENARIO_Run(const SCENARIO& sc, const SCENARIOOPTIONS& options)
 
     GAMEFLOW_Reset(0);
     UTIL_SetRandomSeedForTest(sc.iSeed);
+    if (sc.start == kStartLoad)
+    {
+        // The opening menu reads keys once its picture has faded in (0.6 s): load, then the
+        // slot, counted down from the first.
+        GAMEFLOW_Press(800, SDLK_DOWN);
+        GAMEFLOW_Press(1000, SDLK_RETURN);
+        Uint32 t = 1200;
+        for (int i = 1; i < sc.iLoadSlot; i++, t += 200) GAMEFLOW_Press(t, SDLK_DOWN);
+        GAMEFLOW_Press(t, SDLK_RETURN);
+    }
     Uint32 dwEnd = 0;
     bool fExitExpected = false;
     for (size_t i = 0; i < sc.rgSteps.size(); i++)
@@ -388,7 +399,12 @@ int SCENARIO_Run(const SCENARIO& sc, const SCENARIOOPTIONS& options)
     const GAMEFLOWRESULT result = GAMEFLOW_Run(
         [&]
         {
-            if (sc.start == kStartEntry)
+            if (sc.start == kStartLoad)
+            {
+                QEL_Startup({320, 200, FALSE, FALSE});
+                QEL_GameMain();
+            }
+            else if (sc.start == kStartEntry)
             {
                 std::vector<std::string> args = {"holtra"};
                 args.insert(args.end(), sc.rgEntryArgs.begin(), sc.rgEntryArgs.end());

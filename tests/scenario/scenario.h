@@ -40,6 +40,7 @@ typedef enum tagSCENARIOSTART
 {
     kStartEntry, // the program's own entry point: start-up, opening screens, the game
     kStartCall,  // start-up, then the "call" and "set" lines in order
+    kStartLoad,  // start-up, then the game loading a slot through the opening menu
 } SCENARIOSTART;
 
 typedef struct tagSCENARIOPRELUDE
@@ -65,6 +66,7 @@ typedef struct tagSCENARIO
     std::string strDir;  // folder of the file
     SCENARIOSTART start = kStartEntry;
     std::vector<std::string> rgEntryArgs; // command-line options for the entry start
+    int iLoadSlot = 0;                    // the slot of the load start
     std::vector<std::string> rgBuilds;    // empty: every build
     INT iSeed = 1;
     Uint32 dwLimit = 0; // virtual time the run may take; 0: 60 s past the last step
