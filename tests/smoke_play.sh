@@ -72,12 +72,14 @@ until_exit() {
     finish 10
 }
 
-# The trademark (3.5 s), the title until the confirm key, and a new game from the opening menu
-# (its movie, then the village fading in).
+# The trademark (3.5 s), the title until the confirm key, a new game from the opening menu (its
+# movie, then the village fading in) and the two pages of the opening talk.
 new_game() {
     pause 4
     key Return 3
-    key Return 8
+    key Return 6
+    key Return 2
+    key Return 2
 }
 
 case $run in
