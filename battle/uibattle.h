@@ -72,6 +72,10 @@ BOOL QEL_BattleUIIsActionValid(BATTLEUIACTION ActionType);
 // The strongest attack magic the role can pay for, with a random bonus up to wRandomRange; 0 for
 // none.
 WORD QEL_BattleUIPickAutoMagic(WORD wPlayerRole, WORD wRandomRange);
+// One member's panel at pos: portrait (a silhouette when knocked out, tinted by a poison that
+// shows), time meter (none by the turn-based rules), HP, MP and the statuses with a label. With
+// fUpdate its rectangle is presented.
+void QEL_PlayerInfoBox(QEL_POS pos, WORD wPlayerRole, INT iTimeMeter, BYTE bTimeMeterColor, BOOL fUpdate);
 // Shows a message for wDuration ms, or queues it (replacing a queued one) while one is shown.
 void QEL_BattleUIShowText(LPCSTR lpszText, WORD wDuration);
 // A floating number in the first free slot; dropped when all are busy.

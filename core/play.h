@@ -11,3 +11,10 @@ void QEL_GameUpdate(BOOL fTrigger);
 void QEL_Search();
 // Returns when wTimeOut ms have passed (0: never) or the menu or search key is pressed.
 void QEL_WaitForKey(WORD wTimeOut);
+
+// The use-item action: choose usable items until the list is cancelled; an item for the whole
+// party is used at once, any other on the members chosen one after another. A consuming item
+// is used up only when its script succeeded.
+void QEL_GameUseItem();
+// The equip action: the equip screen for each equipable item chosen, until the list is cancelled.
+void QEL_GameEquipItem();

@@ -194,12 +194,20 @@ static WORD SCRIPT_Unequip(const SCRIPTCALL& c)
 
 static WORD SCRIPT_ShopBuy(const SCRIPTCALL& c)
 {
-    SCRIPT_Refuse(c, "the shops are not built yet");
+    const GAMEDATA& g = gpGlobals->g;
+    if (g.lprgStore == nullptr || c.op0 >= g.nStore) SCRIPT_Refuse(c, va("store %d does not exist", c.op0));
+    QEL_MakeScene();
+    VIDEO_UpdateScreen(nullptr);
+    QEL_BuyMenu(c.op0);
+    return SCRIPT_Next(c);
 }
 
 static WORD SCRIPT_ShopSell(const SCRIPTCALL& c)
 {
-    SCRIPT_Refuse(c, "the shops are not built yet");
+    QEL_MakeScene();
+    VIDEO_UpdateScreen(nullptr);
+    QEL_SellMenu();
+    return SCRIPT_Next(c);
 }
 
 static WORD SCRIPT_PoisonParty(const SCRIPTCALL& c)

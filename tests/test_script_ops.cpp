@@ -858,7 +858,7 @@ TEST_F(ScriptOpsDeath, OperandsNamingNothingAreRefused)
         {E(0x0057, 600), 1, "object 600 has no magic record"},
         {E(0x0090, 600, 1, 1), 1, "object 600 has no word 3"},
         {E(0x009A, 2, 9, 1), 1, "event objects of the range do not exist"},
-        {E(0x0026, 1), 1, "the shops are not built yet at    1: \\(  26"},
+        {E(0x0026, 99), 1, "store 99 does not exist at    1: \\(  26"},
         {E(0x0021, 1, 5), 1, "no battle is running at    1: \\(  21"},
     };
     for (const Case& c : cases)

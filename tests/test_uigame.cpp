@@ -143,8 +143,8 @@ TEST_F(Menus, InGameMenuFollowsItsCursorAndRestoresTheScreen)
 {
     const std::vector<BYTE> before = Screen();
     gpGlobals->iCurMainMenuItem = 3;
-    // Up from the system entry rests on the inventory, which cannot be chosen yet.
-    Play(QEL_InGameMenu, {kUp, kOK, kCancel});
+    // Up from the system entry rests on the inventory; cancel closes the menu there.
+    Play(QEL_InGameMenu, {kUp, kCancel});
     EXPECT_EQ(gpGlobals->iCurMainMenuItem, 2);
     EXPECT_EQ(Screen(), before);
     // Opened again it starts there: down reaches the system menu, whose cancel goes back to the

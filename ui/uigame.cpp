@@ -3,11 +3,13 @@
 #include "audio/rixplay.h"
 #include "audio/sound.h"
 #include "core/main.h"
+#include "core/play.h"
 #include "core/util.h"
 #include "data/global.h"
 #include "movie/aviplay.h"
 #include "text/font.h"
 #include "text/text.h"
+#include "ui/magicmenu.h"
 #include "video/palette.h"
 #include "video/video.h"
 
@@ -20,6 +22,7 @@ namespace
 constexpr WORD kWordNewGame = 7, kWordLoadGame = 8, kWordOff = 17, kWordOn = 18, kWordNo = 19, kWordYes = 20;
 constexpr WORD kWordCash = 21, kWordFirstSlot = 43, kWordBattleSpeed = 10000;
 constexpr WORD kFbpOpeningMenu = 2;
+constexpr WORD kInventoryUse = 1, kInventoryEquip = 2;
 
 // System menu values; the classic build has no battle speed, and quit takes its place.
 constexpr WORD kSystemSave = 1, kSystemLoad = 2, kSystemMusic = 3, kSystemSound = 4;
@@ -267,14 +270,26 @@ BOOL QEL_SystemMenu()
     return TRUE;
 }
 
+void QEL_InventoryMenu()
+{
+    // A cancelled choice is kept too: 0xFFFF makes the first item the next default.
+    static WORD wLastChoice = 0;
+    MENUITEM rgItems[2] = {Item(kInventoryUse, 23, 43, 73), Item(kInventoryEquip, 22, 43, 91)};
+    QEL_CreateBox(QEL_XY(30, 60), 1, 1, 0, FALSE);
+    QEL_UpdateRect(30, 60, 75, 60);
+    wLastChoice = QEL_ReadMenu(nullptr, rgItems, 2, static_cast<WORD>(wLastChoice - 1), QEL_MENUITEM_COLOR);
+    if (wLastChoice == kInventoryUse)
+        QEL_GameUseItem();
+    else if (wLastChoice == kInventoryEquip)
+        QEL_GameEquipItem();
+}
+
 void QEL_InGameMenu()
 {
-    // Status, magic and the inventory open menus the game does not have yet; they are shown but
-    // cannot be chosen.
     MENUITEM rgItems[4] = {
-        Item(kMainMenuStatus, 3, 16, 50, FALSE),
-        Item(kMainMenuMagic, 4, 16, 68, FALSE),
-        Item(kMainMenuInventory, 5, 16, 86, FALSE),
+        Item(kMainMenuStatus, 3, 16, 50),
+        Item(kMainMenuMagic, 4, 16, 68),
+        Item(kMainMenuInventory, 5, 16, 86),
         Item(kMainMenuSystem, 6, 16, 104),
     };
     LPBOX lpCash = QEL_ShowCash(gpGlobals->dwCash);
@@ -286,6 +301,21 @@ void QEL_InGameMenu()
         const WORD w = QEL_ReadMenu(QEL_InGameMenu_OnItemChange, rgItems, 4,
                                     static_cast<WORD>(gpGlobals->iCurMainMenuItem), QEL_MENUITEM_COLOR);
         if (w == QEL_MENU_CANCELLED) break;
+        if (w == kMainMenuStatus)
+        {
+            QEL_PlayerStatus();
+            break;
+        }
+        if (w == kMainMenuMagic)
+        {
+            QEL_MagicMenu();
+            break;
+        }
+        if (w == kMainMenuInventory)
+        {
+            QEL_InventoryMenu();
+            break;
+        }
         if (w == kMainMenuSystem)
         {
             if (QEL_SystemMenu()) break;

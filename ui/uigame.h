@@ -36,5 +36,17 @@ void QEL_SystemMenu_OnItemChange(WORD wCurrentItem);
 BOOL QEL_SystemMenu();
 // Asks whether to quit; yes fades the music and the screen out and ends the program with 0.
 void QEL_SystemQuit();
+// Use or equip: the inventory sub-menu, which remembers its last choice.
+void QEL_InventoryMenu();
 // Battle speed 1-5, kept unless cancelled (time-charging builds).
 void QEL_BattleSpeedMenu();
+
+// ---- The status screen and the shops, in files of their own beside this one.
+// One member's record page by page through the party, from member 0.
+void QEL_PlayerStatus();
+// The buy list of a store, with the panel of the item under the cursor; returns when cancelled.
+void QEL_BuyMenu(WORD wStoreNum);
+void QEL_BuyMenu_OnItemChange(WORD wCurrentItem);
+// The sell list of the inventory; returns when cancelled.
+void QEL_SellMenu();
+void QEL_SellMenu_OnItemChange(WORD wCurrentItem);

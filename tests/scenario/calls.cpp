@@ -1,9 +1,13 @@
 // Engine functions a scenario's "call" lines can run after start-up. To add one, add a line:
 // the function's name, its argument count, a help text and the call (arguments arrive as text).
 #include "audio/rixplay.h"
+#include "core/play.h"
 #include "data/global.h"
 #include "data/res.h"
 #include "scene/scene.h"
+#include "scene/script.h"
+#include "ui/itemmenu.h"
+#include "ui/magicmenu.h"
 #include "ui/uigame.h"
 #include "movie/aviplay.h"
 #include "movie/rngplay.h"
@@ -118,6 +122,43 @@ std::vector<SCENARIOCALL> MakeCalls()
          {
              QEL_InGameMenu();
              return 0LL;
+         }},
+        {"QEL_PlayerStatus", 0, "the status screen",
+         [](const ARGS&) {
+             QEL_PlayerStatus();
+             return 0LL;
+         }},
+        {"QEL_MagicMenu", 0, "the in-game magic screen",
+         [](const ARGS&) {
+             QEL_MagicMenu();
+             return 0LL;
+         }},
+        {"QEL_GameUseItem", 0, "the use-item action",
+         [](const ARGS&) {
+             QEL_GameUseItem();
+             return 0LL;
+         }},
+        {"QEL_GameEquipItem", 0, "the equip action",
+         [](const ARGS&) {
+             QEL_GameEquipItem();
+             return 0LL;
+         }},
+        {"QEL_ItemSelectMenu", 1, "item flags: the chosen item, 0 cancelled",
+         [](const ARGS& a) { return static_cast<long long>(QEL_ItemSelectMenu(nullptr, static_cast<WORD>(Int(a[0])))); }},
+        {"QEL_BuyMenu", 1, "the buy list of a store",
+         [](const ARGS& a) {
+             QEL_BuyMenu(static_cast<WORD>(Int(a[0])));
+             return 0LL;
+         }},
+        {"QEL_SellMenu", 0, "the sell list",
+         [](const ARGS&) {
+             QEL_SellMenu();
+             return 0LL;
+         }},
+        {"QEL_RunTriggerScript", 2, "script entry, event object: the entry to go on with",
+         [](const ARGS& a) {
+             return static_cast<long long>(
+                 QEL_RunTriggerScript(static_cast<WORD>(Int(a[0])), static_cast<WORD>(Int(a[1]))));
          }},
         {"VIDEO_UpdateScreen", 0, "present the whole screen",
          [](const ARGS&)

@@ -44,6 +44,25 @@ bool Role(const INDEX& i, std::string* e)
     return false;
 }
 
+// A role and one of its equipment slots.
+bool EquipSlot(const INDEX& i, std::string* e)
+{
+    if (!Role(i, e)) return false;
+    if (i[1] >= 0 && i[1] < MAX_PLAYER_EQUIPMENTS) return true;
+    *e = "equipment slots are 0 to " + std::to_string(MAX_PLAYER_EQUIPMENTS - 1);
+    return false;
+}
+
+// A party position and one of its poison slots.
+bool PoisonSlot(const INDEX& i, std::string* e)
+{
+    if (!NeedGame(e)) return false;
+    if (i[0] >= 0 && i[0] < MAX_PARTY_ENTRIES && i[1] >= 0 && i[1] < MAX_POISONS) return true;
+    *e = "party positions are 0 to " + std::to_string(MAX_PARTY_ENTRIES - 1) + ", poison slots 0 to " +
+         std::to_string(MAX_POISONS - 1);
+    return false;
+}
+
 // An event object by its 1-based number.
 LPEVENTOBJECT Object(const INDEX& i, std::string* e)
 {
@@ -229,6 +248,46 @@ std::vector<SCENARIOVALUE> MakeValues()
              return true;
          },
          {}},
+        {"attack.#", "attack strength of role # with its equipment",
+         [](const INDEX& i, long long* out, std::string* e) {
+             if (!Role(i, e)) return false;
+             *out = QEL_GetPlayerAttackStrength(static_cast<WORD>(i[0]));
+             return true;
+         },
+         {}},
+        {"defense.#", "defence of role # with its equipment",
+         [](const INDEX& i, long long* out, std::string* e) {
+             if (!Role(i, e)) return false;
+             *out = QEL_GetPlayerDefense(static_cast<WORD>(i[0]));
+             return true;
+         },
+         {}},
+        {"equip.#.#", "item role # wears in slot # (0 head ... 5 worn)",
+         [](const INDEX& i, long long* out, std::string* e) {
+             if (!EquipSlot(i, e)) return false;
+             *out = gpGlobals->g.PlayerRoles.rgwEquipment[i[1]][i[0]];
+             return true;
+         },
+         [](const INDEX& i, long long value, std::string* e) {
+             if (!EquipSlot(i, e)) return false;
+             gpGlobals->g.PlayerRoles.rgwEquipment[i[1]][i[0]] = static_cast<WORD>(value);
+             return true;
+         }},
+        {"poison.#.#", "poison in slot # of party member # (0 none); setting adds it as the game does",
+         [](const INDEX& i, long long* out, std::string* e) {
+             if (!PoisonSlot(i, e)) return false;
+             *out = gpGlobals->rgPoisonStatus[i[1]][i[0]].wPoisonID;
+             return true;
+         },
+         [](const INDEX& i, long long value, std::string* e) {
+             if (!PoisonSlot(i, e)) return false;
+             const WORD w = static_cast<WORD>(value);
+             POISONSTATUS& p = gpGlobals->rgPoisonStatus[i[1]][i[0]];
+             p.wPoisonID = w;
+             p.wPoisonScript = w != 0 && w < MAX_OBJECTS ? gpGlobals->g.rgObject[w].poison.wPlayerScript : 0;
+             return true;
+         }},
+        Game("menu.inventory", "cursor of the item list", []() -> int& { return gpGlobals->iCurInvMenuItem; }),
         Game("music", "song of the scene", []() -> WORD& { return gpGlobals->wNumMusic; }),
         {"music.playing",
          "song sounding or being switched to (0 silence, -2 no player)",
