@@ -101,7 +101,10 @@ constexpr int kBallTalisman = 12;
 constexpr int kBallDart = 13;
 constexpr int kBallKey = 14;
 constexpr int kBallBun = 15;
-constexpr int kBallCount = 16;
+constexpr int kBallCharm = 16;  // a healing charm for the whole party
+constexpr int kBallScroll = 17; // a rolled healing scroll
+constexpr int kBallCloak = 18;  // shoulder cape
+constexpr int kBallCount = 19;
 
 // ---- "f.mkf": party battle sprites (11 frames each), summons at 10 + wSummonEffect.
 constexpr int kFDummy = 0;

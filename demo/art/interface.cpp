@@ -305,6 +305,23 @@ ARTIMG DrawItem(int iItem)
             ShadeEllipse(img, 17, 18, 13, 10, kCream, 9, 15);
             for (int k = 0; k < 5; k++) DrawLine(img, 17, 10, 11 + k * 3, 14, C(kCream, 8));
             break;
+        case kBallCharm: // a jade disc on a red cord
+            DrawLine(img, 17, 2, 17, 9, C(kRed, 9), 2);
+            ShadeEllipse(img, 17, 18, 11, 10, kLeaf, 6, 14);
+            FillEllipse(img, 17, 18, 3.5, 3.5, kClear);
+            DrawLine(img, 14, 28, 17, 27, C(kRed, 9), 2), DrawLine(img, 20, 28, 17, 27, C(kRed, 9), 2);
+            break;
+        case kBallScroll:
+            FillRect(img, 6, 9, 22, 14, C(kCream, 13));
+            for (int k = 0; k < 3; k++) DrawLine(img, 9, 13 + 3 * k, 24, 13 + 3 * k, C(kInk, 6));
+            ShadeEllipse(img, 5, 16, 3, 9, kWood, 6, 10);
+            ShadeEllipse(img, 29, 16, 3, 9, kWood, 6, 10);
+            break;
+        case kBallCloak:
+            FillPolygon(img, {{11, 4}, {23, 4}, {31, 26}, {17, 29}, {3, 26}}, C(kRed, 7));
+            FillPolygon(img, {{11, 4}, {23, 4}, {20, 9}, {14, 9}}, C(kGold, 11));
+            DrawLine(img, 17, 9, 17, 28, C(kRed, 5));
+            break;
         default: // pouch of coins
             ShadeEllipse(img, 17, 19, 12, 10, kWood, 5, 11);
             FillPolygon(img, {{12, 6}, {22, 6}, {19, 11}, {15, 11}}, C(kWood, 9));

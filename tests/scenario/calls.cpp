@@ -123,6 +123,11 @@ std::vector<SCENARIOCALL> MakeCalls()
              QEL_InGameMenu();
              return 0LL;
          }},
+        {"QEL_GameUpdate", 1, "one frame of the scene's objects: 1 with triggers (a new game's first runs the enter script)",
+         [](const ARGS& a) {
+             QEL_GameUpdate(Int(a[0]));
+             return 0LL;
+         }},
         {"QEL_PlayerStatus", 0, "the status screen",
          [](const ARGS&) {
              QEL_PlayerStatus();
