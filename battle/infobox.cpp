@@ -95,22 +95,26 @@ void QEL_PlayerInfoBox(QEL_POS pos, WORD wPlayerRole, INT iTimeMeter, BYTE bTime
 #endif
 
     QEL_RLEBlitToSurface(QEL_UIFrame(QEL_SPRITENUM_SLASH), gpScreen, QEL_OffsetPos(pos, 49, yHP + 1));
-    QEL_DrawNumber(pr.rgwMaxHP[wPlayerRole], 4, QEL_OffsetPos(pos, 47, yHP + 3), kNumColorYellow, kNumAlignRight);
+    QEL_DrawNumber(pr.rgwMaxHP[wPlayerRole], 4, QEL_OffsetPos(pos, 47, yHP + 3), kNumColorYellow,
+                   kNumAlignRight);
     QEL_DrawNumber(pr.rgwHP[wPlayerRole], 4, QEL_OffsetPos(pos, 26, yHP), kNumColorYellow, kNumAlignRight);
     QEL_RLEBlitToSurface(QEL_UIFrame(QEL_SPRITENUM_SLASH), gpScreen, QEL_OffsetPos(pos, 49, yMP + 1));
-    QEL_DrawNumber(pr.rgwMaxMP[wPlayerRole], 4, QEL_OffsetPos(pos, 47, yMP + 3), kNumColorCyan, kNumAlignRight);
+    QEL_DrawNumber(pr.rgwMaxMP[wPlayerRole], 4, QEL_OffsetPos(pos, 47, yMP + 3), kNumColorCyan,
+                   kNumAlignRight);
     QEL_DrawNumber(pr.rgwMP[wPlayerRole], 4, QEL_OffsetPos(pos, 26, yMP), kNumColorCyan, kNumAlignRight);
 
     if (pr.rgwHP[wPlayerRole] != 0)
         for (const STATUSLABEL& s : rgStatusLabels)
         {
-            LPCSTR lpsz = gpGlobals->rgPlayerStatus[wPlayerRole][s.iStatus] != 0 ? QEL_GetWord(s.wWord) : nullptr;
+            LPCSTR lpsz =
+                gpGlobals->rgPlayerStatus[wPlayerRole][s.iStatus] != 0 ? QEL_GetWord(s.wWord) : nullptr;
             if (lpsz != nullptr) QEL_DrawText(lpsz, QEL_OffsetPos(pos, s.x, s.y), s.bColor, TRUE, FALSE);
         }
 
     if (fUpdate)
     {
-        const SDL_Rect rect = {static_cast<Sint16>(QEL_X(pos) - 2), static_cast<Sint16>(QEL_Y(pos) - 4), 77, 39};
+        const SDL_Rect rect = {static_cast<Sint16>(QEL_X(pos) - 2), static_cast<Sint16>(QEL_Y(pos) - 4), 77,
+                               39};
         VIDEO_UpdateScreen(&rect);
     }
 }

@@ -34,5 +34,6 @@ void QEL_GameUseItem()
 
 void QEL_GameEquipItem()
 {
-    for (WORD wItem; (wItem = QEL_ItemSelectMenu(nullptr, kItemFlagEquipable)) != 0;) QEL_EquipItemMenu(wItem);
+    for (WORD wItem; (wItem = QEL_ItemSelectMenu(nullptr, kItemFlagEquipable)) != 0;)
+        QEL_EquipItemMenu(wItem);
 }

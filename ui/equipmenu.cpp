@@ -67,7 +67,8 @@ void QEL_EquipItemMenu(WORD wItem)
         QEL_WaitForMenuKey(bHighlight,
                            [&](BYTE bColor)
                            {
-                               if (QEL_MayEquip(w, r)) QEL_DrawMenuWord(pr.rgwName[r], name(iCurrent), bColor, TRUE, TRUE);
+                               if (QEL_MayEquip(w, r))
+                                   QEL_DrawMenuWord(pr.rgwName[r], name(iCurrent), bColor, TRUE, TRUE);
                            });
 
         if (w == 0) return;

@@ -37,7 +37,8 @@ BOOL QEL_CanChoose(const INVENTORY& inv)
 
 BYTE QEL_EntryColor(const INVENTORY& inv, BOOL fCurrent)
 {
-    if (!QEL_CanChoose(inv)) return fCurrent ? QEL_MENUITEM_COLOR_SELECTED_INACTIVE : QEL_MENUITEM_COLOR_INACTIVE;
+    if (!QEL_CanChoose(inv))
+        return fCurrent ? QEL_MENUITEM_COLOR_SELECTED_INACTIVE : QEL_MENUITEM_COLOR_INACTIVE;
     if (inv.nAmount == 0) return kColorWorn;
     return fCurrent ? QEL_MenuCyclingColor() : QEL_MENUITEM_COLOR;
 }
@@ -50,9 +51,10 @@ void QEL_DrawCurrentPicture(WORD wItem)
     const OBJECT* o = QEL_MenuObject(wItem);
     if (o == nullptr) return;
     if (o->item.wBitmap != wPrevImageIndex)
-        wPrevImageIndex = QEL_ReadMenuPicture(gpGlobals->f.fpBALL, o->item.wBitmap, g_rgbPicture, kPictureSize)
-                              ? o->item.wBitmap
-                              : kNoPicture;
+        wPrevImageIndex =
+            QEL_ReadMenuPicture(gpGlobals->f.fpBALL, o->item.wBitmap, g_rgbPicture, kPictureSize)
+                ? o->item.wBitmap
+                : kNoPicture;
     if (wPrevImageIndex != kNoPicture) QEL_RLEBlitToSurface(g_rgbPicture, gpScreen, QEL_XY(12, 148));
 }
 } // namespace
@@ -122,8 +124,8 @@ WORD QEL_ItemSelectMenuUpdate()
     if (current.nAmount != 0)
     {
         const int y = cur > 4 * kColumns - 1 ? 84 : 12 + 18 * (cur / kColumns);
-        QEL_DrawMenuWord(current.wItem, QEL_XY(15 + 100 * (cur % kColumns), y), QEL_MENUITEM_COLOR_CONFIRMED, FALSE,
-                     TRUE);
+        QEL_DrawMenuWord(current.wItem, QEL_XY(15 + 100 * (cur % kColumns), y), QEL_MENUITEM_COLOR_CONFIRMED,
+                         FALSE, TRUE);
     }
     return current.wItem;
 }
@@ -183,7 +185,8 @@ WORD QEL_ItemUseMenu(WORD wItemToUse)
         if (wSelectedPlayer > iLast) wSelectedPlayer = 0;
 
         QEL_CreateBox(QEL_XY(110, 2), 7, 9, 0, FALSE);
-        for (int i = 0; i < 8; i++) QEL_DrawMenuWord(static_cast<WORD>(kWordLevel + i), QEL_XY(200, 16 + 18 * i), 187, TRUE);
+        for (int i = 0; i < 8; i++)
+            QEL_DrawMenuWord(static_cast<WORD>(kWordLevel + i), QEL_XY(200, 16 + 18 * i), 187, TRUE);
 
         const WORD r = QEL_MenuMemberRole(wSelectedPlayer);
         QEL_DrawNumber(pr.rgwLevel[r], 4, QEL_XY(240, 20), kNumColorYellow, kNumAlignRight);
@@ -197,8 +200,8 @@ WORD QEL_ItemUseMenu(WORD wItemToUse)
 
         auto name = [&](int j) { return QEL_XY(125, 16 + 20 * j); };
         for (int j = 0; j <= iLast; j++)
-            QEL_DrawMenuWord(pr.rgwName[QEL_MenuMemberRole(j)], name(j), j == wSelectedPlayer ? bHighlight : QEL_MENUITEM_COLOR,
-                         TRUE);
+            QEL_DrawMenuWord(pr.rgwName[QEL_MenuMemberRole(j)], name(j),
+                             j == wSelectedPlayer ? bHighlight : QEL_MENUITEM_COLOR, TRUE);
 
         QEL_RLEBlitToSurface(QEL_UIFrame(70), gpScreen, QEL_XY(120, 80));
         const INT nAmount = QEL_GetItemAmount(wItemToUse);
@@ -210,10 +213,8 @@ WORD QEL_ItemUseMenu(WORD wItemToUse)
         }
         QEL_UpdateScreenRect(110, 2, 200, 180);
 
-        QEL_WaitForMenuKey(bHighlight,
-                           [&](BYTE bColor) {
-                               QEL_DrawMenuWord(pr.rgwName[r], name(wSelectedPlayer), bColor, FALSE, TRUE);
-                           });
+        QEL_WaitForMenuKey(bHighlight, [&](BYTE bColor)
+                           { QEL_DrawMenuWord(pr.rgwName[r], name(wSelectedPlayer), bColor, FALSE, TRUE); });
 
         if (QEL_GetItemAmount(wItemToUse) <= 0) return 0xFFFF;
         const DWORD dwKey = g_InputState.dwKeyPress;

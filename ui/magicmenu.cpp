@@ -158,11 +158,13 @@ WORD QEL_MagicSelectionMenuUpdate()
 
     // The magic list keeps the description in word 5 of the object, where items keep theirs.
     const MAGICITEM* lpCurrent = g_iNumMagic > 0 ? &rgMagicItem[cur] : nullptr;
-    if (lpCurrent != nullptr) QEL_RunDescriptionScript(QEL_MenuObject(lpCurrent->wMagic)->magic.wReserved3, 0);
+    if (lpCurrent != nullptr)
+        QEL_RunDescriptionScript(QEL_MenuObject(lpCurrent->wMagic)->magic.wReserved3, 0);
 
     QEL_CreateSingleLineBox(QEL_XY(0, 0), 5, FALSE);
     QEL_RLEBlitToSurface(QEL_UIFrame(QEL_SPRITENUM_SLASH), gpScreen, QEL_XY(45, 14));
-    if (lpCurrent != nullptr) QEL_DrawNumber(lpCurrent->wMP, 4, QEL_XY(15, 14), kNumColorYellow, kNumAlignRight);
+    if (lpCurrent != nullptr)
+        QEL_DrawNumber(lpCurrent->wMP, 4, QEL_XY(15, 14), kNumColorYellow, kNumAlignRight);
     QEL_DrawNumber(g_wPlayerMP, 4, QEL_XY(50, 14), kNumColorCyan, kNumAlignRight);
 
     // The cursor's row stays the third visible one once the list scrolls.
@@ -172,16 +174,17 @@ WORD QEL_MagicSelectionMenuUpdate()
         const int i = iFirst + k;
         const MAGICITEM& m = rgMagicItem[i];
         const int x = 35 + 87 * (k % kColumns), y = 54 + 18 * (k / kColumns);
-        const BYTE bColor = i == cur ? (m.fEnabled ? QEL_MenuCyclingColor() : QEL_MENUITEM_COLOR_SELECTED_INACTIVE)
-                                     : (m.fEnabled ? QEL_MENUITEM_COLOR : QEL_MENUITEM_COLOR_INACTIVE);
+        const BYTE bColor = i == cur
+                                ? (m.fEnabled ? QEL_MenuCyclingColor() : QEL_MENUITEM_COLOR_SELECTED_INACTIVE)
+                                : (m.fEnabled ? QEL_MENUITEM_COLOR : QEL_MENUITEM_COLOR_INACTIVE);
         QEL_DrawMenuWord(m.wMagic, QEL_XY(x, y), bColor, TRUE);
         if (i == cur) QEL_RLEBlitToSurface(QEL_UIFrame(69), gpScreen, QEL_XY(x + 25, y + 10));
     }
 
     if (!(dwKey & kKeySearch) || lpCurrent == nullptr || !lpCurrent->fEnabled) return 0xFFFF;
     const int y = cur > 2 * kColumns - 1 ? 90 : 54 + 18 * (cur / kColumns);
-    QEL_DrawMenuWord(lpCurrent->wMagic, QEL_XY(35 + 87 * (cur % kColumns), y), QEL_MENUITEM_COLOR_CONFIRMED, FALSE,
-                     TRUE);
+    QEL_DrawMenuWord(lpCurrent->wMagic, QEL_XY(35 + 87 * (cur % kColumns), y), QEL_MENUITEM_COLOR_CONFIRMED,
+                     FALSE, TRUE);
     return lpCurrent->wMagic;
 }
 

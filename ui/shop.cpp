@@ -73,7 +73,8 @@ void QEL_BuyMenu(WORD wStoreNum)
 
     QEL_CreateBox(QEL_XY(125, 8), 8, 8, 1, FALSE);
     for (int i = 0; i < n; i++)
-        QEL_DrawNumber(QEL_ItemPrice(rgItems[i].wValue), 6, QEL_XY(235, 25 + 18 * i), kNumColorCyan, kNumAlignRight);
+        QEL_DrawNumber(QEL_ItemPrice(rgItems[i].wValue), 6, QEL_XY(235, 25 + 18 * i), kNumColorCyan,
+                       kNumAlignRight);
     QEL_UpdateScreenRect(125, 8, 190, 190);
     if (n == 0)
     {

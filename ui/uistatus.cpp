@@ -17,7 +17,8 @@ constexpr WORD kWordExperience = 2, kWordLevel = 48, kWordMagicStrength = 52;
 constexpr BYTE kColorEquipName = 190;
 constexpr WORD kMaxListedPoisonLevel = 3;
 
-constexpr int rgEquipPos[MAX_PLAYER_EQUIPMENTS][2] = {{190, 0}, {248, 40}, {252, 102}, {202, 134}, {142, 142}, {82, 126}};
+constexpr int rgEquipPos[MAX_PLAYER_EQUIPMENTS][2] = {{190, 0},   {248, 40},  {252, 102},
+                                                      {202, 134}, {142, 142}, {82, 126}};
 
 void QEL_DrawStatusPage(const std::vector<BYTE>& background, int iMember)
 {
@@ -30,7 +31,8 @@ void QEL_DrawStatusPage(const std::vector<BYTE>& background, int iMember)
     for (int i = 0; i < 4; i++)
     {
         QEL_DrawMenuWord(static_cast<WORD>(kWordLevel + i), QEL_XY(6, 32 + 22 * i), QEL_MENUITEM_COLOR, TRUE);
-        QEL_DrawMenuWord(static_cast<WORD>(kWordMagicStrength + i), QEL_XY(6, 118 + 20 * i), QEL_MENUITEM_COLOR, TRUE);
+        QEL_DrawMenuWord(static_cast<WORD>(kWordMagicStrength + i), QEL_XY(6, 118 + 20 * i),
+                         QEL_MENUITEM_COLOR, TRUE);
     }
     QEL_DrawMenuWord(pr.rgwName[r], QEL_XY(110, 8), QEL_MENUITEM_COLOR_CONFIRMED, TRUE);
 
