@@ -6,6 +6,7 @@
 #include "data/global.h"
 #include "data/res.h"
 #include "scene/scene.h"
+#include "ui/magicmenu.h"
 #include "ui/uigame.h"
 #include "video/video.h"
 
@@ -52,17 +53,20 @@ void QEL_StartFrame()
     QEL_MakeScene();
     VIDEO_UpdateScreen(nullptr);
 
-    // One action per frame, the first pending key in this order. The item, status and magic
-    // keys are kept in their place but open nothing until their menus exist.
+    // One action per frame, the first pending key in this order.
     const DWORD dwKey = g_InputState.dwKeyPress;
     if (dwKey & kKeyMenu)
         QEL_InGameMenu();
-    else if (dwKey & (kKeyUseItem | kKeyStatus))
-        ;
+    else if (dwKey & kKeyUseItem)
+        QEL_GameUseItem();
+    else if (dwKey & kKeyStatus)
+        QEL_PlayerStatus();
     else if (dwKey & kKeySearch)
         QEL_Search();
-    else if (dwKey & (kKeyThrowItem | kKeyForce))
-        ;
+    else if (dwKey & kKeyThrowItem)
+        QEL_GameEquipItem();
+    else if (dwKey & kKeyForce)
+        QEL_MagicMenu();
     else if (dwKey & kKeyFlee)
         QEL_SystemQuit();
 

@@ -47,10 +47,10 @@ TEST_F(GameTest, OneActionPerFrameInTheKeysOrder)
         {kKeySearch | kKeyThrowItem, true},
         {kKeySearch | kKeyForce, true},
         {kKeySearch | kKeyFlee, true},
-        {kKeySearch | kKeyUseItem, false}, // the use key comes first and opens nothing yet
-        {kKeySearch | kKeyStatus, false},
-        {kKeySearch | kKeyMenu, false}, // the in-game menu, closed by Escape
-        {kKeyFlee, false},              // the confirm menu, cancelled by Escape
+        {kKeySearch | kKeyUseItem, false}, // the use key comes first: the item list, closed by Escape
+        {kKeySearch | kKeyStatus, false},  // the status screen, closed by Escape
+        {kKeySearch | kKeyMenu, false},    // the in-game menu, closed by Escape
+        {kKeyFlee, false},                 // the confirm menu, cancelled by Escape
     };
     for (const auto& c : rgCases)
     {
