@@ -123,45 +123,55 @@ std::vector<SCENARIOCALL> MakeCalls()
              QEL_InGameMenu();
              return 0LL;
          }},
-        {"QEL_GameUpdate", 1, "one frame of the scene's objects: 1 with triggers (a new game's first runs the enter script)",
-         [](const ARGS& a) {
+        {"QEL_GameUpdate", 1,
+         "one frame of the scene's objects: 1 with triggers (a new game's first runs the enter script)",
+         [](const ARGS& a)
+         {
              QEL_GameUpdate(Int(a[0]));
              return 0LL;
          }},
         {"QEL_PlayerStatus", 0, "the status screen",
-         [](const ARGS&) {
+         [](const ARGS&)
+         {
              QEL_PlayerStatus();
              return 0LL;
          }},
         {"QEL_MagicMenu", 0, "the in-game magic screen",
-         [](const ARGS&) {
+         [](const ARGS&)
+         {
              QEL_MagicMenu();
              return 0LL;
          }},
         {"QEL_GameUseItem", 0, "the use-item action",
-         [](const ARGS&) {
+         [](const ARGS&)
+         {
              QEL_GameUseItem();
              return 0LL;
          }},
         {"QEL_GameEquipItem", 0, "the equip action",
-         [](const ARGS&) {
+         [](const ARGS&)
+         {
              QEL_GameEquipItem();
              return 0LL;
          }},
         {"QEL_ItemSelectMenu", 1, "item flags: the chosen item, 0 cancelled",
-         [](const ARGS& a) { return static_cast<long long>(QEL_ItemSelectMenu(nullptr, static_cast<WORD>(Int(a[0])))); }},
+         [](const ARGS& a)
+         { return static_cast<long long>(QEL_ItemSelectMenu(nullptr, static_cast<WORD>(Int(a[0])))); }},
         {"QEL_BuyMenu", 1, "the buy list of a store",
-         [](const ARGS& a) {
+         [](const ARGS& a)
+         {
              QEL_BuyMenu(static_cast<WORD>(Int(a[0])));
              return 0LL;
          }},
         {"QEL_SellMenu", 0, "the sell list",
-         [](const ARGS&) {
+         [](const ARGS&)
+         {
              QEL_SellMenu();
              return 0LL;
          }},
         {"QEL_RunTriggerScript", 2, "script entry, event object: the entry to go on with",
-         [](const ARGS& a) {
+         [](const ARGS& a)
+         {
              return static_cast<long long>(
                  QEL_RunTriggerScript(static_cast<WORD>(Int(a[0])), static_cast<WORD>(Int(a[1]))));
          }},

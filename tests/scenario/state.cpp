@@ -155,24 +155,36 @@ std::vector<SCENARIOVALUE> MakeValues()
          },
          {}},
         Game("scene", "current scene number", []() -> WORD& { return gpGlobals->wNumScene; }),
-        {"party.x",
-         "map x of the party leader",
+        {"party.x", "map x of the party leader",
          [](const INDEX&, long long* out, std::string* e)
          {
              if (!NeedGame(e)) return false;
              *out = static_cast<SHORT>(QEL_X(gpGlobals->viewport) + QEL_X(gpGlobals->partyoffset));
              return true;
          },
-         {}},
-        {"party.y",
-         "map y of the party leader",
+         // Moves the view so the leader stands there (no obstacle is checked).
+         [](const INDEX&, long long value, std::string* e)
+         {
+             if (!NeedGame(e)) return false;
+             gpGlobals->viewport =
+                 QEL_XY(static_cast<int>(value) - QEL_X(gpGlobals->partyoffset), QEL_Y(gpGlobals->viewport));
+             return true;
+         }},
+        {"party.y", "map y of the party leader",
          [](const INDEX&, long long* out, std::string* e)
          {
              if (!NeedGame(e)) return false;
              *out = static_cast<SHORT>(QEL_Y(gpGlobals->viewport) + QEL_Y(gpGlobals->partyoffset));
              return true;
          },
-         {}},
+         // Moves the view so the leader stands there (no obstacle is checked).
+         [](const INDEX&, long long value, std::string* e)
+         {
+             if (!NeedGame(e)) return false;
+             gpGlobals->viewport =
+                 QEL_XY(QEL_X(gpGlobals->viewport), static_cast<int>(value) - QEL_Y(gpGlobals->partyoffset));
+             return true;
+         }},
         {"viewport.x",
          "map x at the screen's top-left",
          [](const INDEX&, long long* out, std::string* e)
@@ -248,38 +260,46 @@ std::vector<SCENARIOVALUE> MakeValues()
              return true;
          },
          {}},
-        {"attack.#", "attack strength of role # with its equipment",
-         [](const INDEX& i, long long* out, std::string* e) {
+        {"attack.#",
+         "attack strength of role # with its equipment",
+         [](const INDEX& i, long long* out, std::string* e)
+         {
              if (!Role(i, e)) return false;
              *out = QEL_GetPlayerAttackStrength(static_cast<WORD>(i[0]));
              return true;
          },
          {}},
-        {"defense.#", "defence of role # with its equipment",
-         [](const INDEX& i, long long* out, std::string* e) {
+        {"defense.#",
+         "defence of role # with its equipment",
+         [](const INDEX& i, long long* out, std::string* e)
+         {
              if (!Role(i, e)) return false;
              *out = QEL_GetPlayerDefense(static_cast<WORD>(i[0]));
              return true;
          },
          {}},
         {"equip.#.#", "item role # wears in slot # (0 head ... 5 worn)",
-         [](const INDEX& i, long long* out, std::string* e) {
+         [](const INDEX& i, long long* out, std::string* e)
+         {
              if (!EquipSlot(i, e)) return false;
              *out = gpGlobals->g.PlayerRoles.rgwEquipment[i[1]][i[0]];
              return true;
          },
-         [](const INDEX& i, long long value, std::string* e) {
+         [](const INDEX& i, long long value, std::string* e)
+         {
              if (!EquipSlot(i, e)) return false;
              gpGlobals->g.PlayerRoles.rgwEquipment[i[1]][i[0]] = static_cast<WORD>(value);
              return true;
          }},
         {"poison.#.#", "poison in slot # of party member # (0 none); setting adds it as the game does",
-         [](const INDEX& i, long long* out, std::string* e) {
+         [](const INDEX& i, long long* out, std::string* e)
+         {
              if (!PoisonSlot(i, e)) return false;
              *out = gpGlobals->rgPoisonStatus[i[1]][i[0]].wPoisonID;
              return true;
          },
-         [](const INDEX& i, long long value, std::string* e) {
+         [](const INDEX& i, long long value, std::string* e)
+         {
              if (!PoisonSlot(i, e)) return false;
              const WORD w = static_cast<WORD>(value);
              POISONSTATUS& p = gpGlobals->rgPoisonStatus[i[1]][i[0]];
@@ -287,7 +307,8 @@ std::vector<SCENARIOVALUE> MakeValues()
              p.wPoisonScript = w != 0 && w < MAX_OBJECTS ? gpGlobals->g.rgObject[w].poison.wPlayerScript : 0;
              return true;
          }},
-        Game("menu.inventory", "cursor of the item list", []() -> int& { return gpGlobals->iCurInvMenuItem; }),
+        Game("menu.inventory", "cursor of the item list",
+             []() -> int& { return gpGlobals->iCurInvMenuItem; }),
         Game("music", "song of the scene", []() -> WORD& { return gpGlobals->wNumMusic; }),
         {"music.playing",
          "song sounding or being switched to (0 silence, -2 no player)",
