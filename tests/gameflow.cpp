@@ -139,6 +139,12 @@ void GAMEFLOW_Stop()
     throw GAMEFLOWSTOP{false};
 }
 
+void GAMEFLOW_PressKeys(const std::vector<SDLKey>& keys, Uint32 dwFirst, Uint32 dwApart)
+{
+    for (size_t i = 0; i < keys.size(); i++)
+        GAMEFLOW_Press(dwFirst + static_cast<Uint32>(i) * dwApart, keys[i]);
+}
+
 GAMEFLOWRESULT GAMEFLOW_Run(const std::function<void()>& fn, Uint32 dwLimit)
 {
     g_fLimit = true;

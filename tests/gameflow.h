@@ -34,6 +34,7 @@
 #include "common.h"
 
 #include <functional>
+#include <vector>
 
 constexpr Uint32 GAMEFLOW_Frame(Uint32 nFrame, Uint32 dwFrameMs = 100)
 {
@@ -52,6 +53,8 @@ void GAMEFLOW_KeyUp(Uint32 dwAt, SDLKey key, SDLMod mod = KMOD_NONE);
 // Key down at dwAt and up dwHold ms later.
 void GAMEFLOW_Press(Uint32 dwAt, SDLKey key, Uint32 dwHold = 50, SDLMod mod = KMOD_NONE);
 void GAMEFLOW_Checkpoint(Uint32 dwAt, std::function<void()> fn);
+// Presses the keys one after another, dwApart ms apart, the first at dwFirst.
+void GAMEFLOW_PressKeys(const std::vector<SDLKey>& keys, Uint32 dwFirst, Uint32 dwApart);
 
 // Ends the run from a checkpoint.
 [[noreturn]] void GAMEFLOW_Stop();

@@ -51,16 +51,7 @@ protected:
         m_session.reset();
         TEST_RemoveTree(m_strDir);
     }
-    static std::vector<BYTE> Screen()
-    {
-        std::vector<BYTE> v;
-        for (int y = 0; y < 200; y++)
-        {
-            const BYTE* row = static_cast<const BYTE*>(gpScreen->pixels) + y * gpScreen->pitch;
-            v.insert(v.end(), row, row + 320);
-        }
-        return v;
-    }
+    static std::vector<BYTE> Screen() { return TEST_ScreenPixels(); }
 };
 
 } // namespace

@@ -46,7 +46,7 @@ protected:
     {
         GAMEFLOW_Reset(0);
         QEL_ClearKeyState();
-        for (size_t i = 0; i < keys.size(); i++) GAMEFLOW_Press(200 + static_cast<Uint32>(i) * 200, keys[i]);
+        GAMEFLOW_PressKeys(keys, 200, 200);
         ASSERT_EQ(GAMEFLOW_Run(fn, 60000), kGameFlowReturned);
     }
     // One step of a non-blocking list with these keys pending.
@@ -61,16 +61,6 @@ protected:
     {
         for (int i = 0; i < nEntries; i++)
             gpGlobals->rgInventory[i] = {static_cast<WORD>(wItem + i % 20), 1, 0};
-    }
-    static std::vector<BYTE> Screen()
-    {
-        std::vector<BYTE> v;
-        for (int y = 0; y < 200; y++)
-        {
-            const BYTE* row = static_cast<const BYTE*>(gpScreen->pixels) + y * gpScreen->pitch;
-            v.insert(v.end(), row, row + 320);
-        }
-        return v;
     }
 
     std::unique_ptr<TESTSESSION> m_session;
@@ -242,7 +232,7 @@ TEST_F(MenuTest, TheStatusScreenListsPoisonsUpToLevelThree)
     {
         SDL_FillRect(gpScreen, nullptr, 5);
         Play(QEL_PlayerStatus, {kCancel});
-        return Screen();
+        return TEST_ScreenPixels();
     };
     const std::vector<BYTE> clean = page();
     gpGlobals->rgPoisonStatus[3][0].wPoisonID = kPoison;

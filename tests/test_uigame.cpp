@@ -34,20 +34,10 @@ protected:
     {
         GAMEFLOW_Reset(0);
         QEL_ClearKeyState();
-        for (size_t i = 0; i < keys.size(); i++)
-            GAMEFLOW_Press(dwFirst + static_cast<Uint32>(i) * 200, keys[i]);
+        GAMEFLOW_PressKeys(keys, dwFirst, 200);
         ASSERT_EQ(GAMEFLOW_Run(fn, 60000), kGameFlowReturned);
     }
-    static std::vector<BYTE> Screen()
-    {
-        std::vector<BYTE> v;
-        for (int y = 0; y < 200; y++)
-        {
-            const BYTE* row = static_cast<const BYTE*>(gpScreen->pixels) + y * gpScreen->pitch;
-            v.insert(v.end(), row, row + 320);
-        }
-        return v;
-    }
+    static std::vector<BYTE> Screen() { return TEST_ScreenPixels(); }
 
     std::unique_ptr<TESTSESSION> m_session;
 };

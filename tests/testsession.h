@@ -4,12 +4,14 @@
 #pragma once
 
 #include "core/main.h"
+#include "video/video.h"
 #include "tests/testutil.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #ifdef HOLTRA_BINARY_DIR
 #define TESTSESSION_DEMO_DIR HOLTRA_BINARY_DIR "/demo-data"
@@ -49,3 +51,15 @@ private:
     std::string m_strOldDir;
     bool m_fStarted = false;
 };
+
+// The 8-bit screen's 320x200 pixels, row by row.
+inline std::vector<BYTE> TEST_ScreenPixels()
+{
+    std::vector<BYTE> v;
+    for (int y = 0; y < 200; y++)
+    {
+        const BYTE* row = static_cast<const BYTE*>(gpScreen->pixels) + y * gpScreen->pitch;
+        v.insert(v.end(), row, row + 320);
+    }
+    return v;
+}

@@ -82,21 +82,7 @@ WORD QEL_ItemSelectMenuUpdate()
     GLOBALVARS& gv = *gpGlobals;
     int& cur = gv.iCurInvMenuItem;
     const DWORD dwKey = g_InputState.dwKeyPress;
-    if (dwKey & kKeyUp)
-        cur -= kColumns;
-    else if (dwKey & kKeyDown)
-        cur += kColumns;
-    else if (dwKey & kKeyLeft)
-        cur--;
-    else if (dwKey & kKeyRight)
-        cur++;
-    else if (dwKey & kKeyPgUp)
-        cur -= kColumns * kRows;
-    else if (dwKey & kKeyPgDn)
-        cur += kColumns * kRows;
-    else if (dwKey & kKeyMenu)
-        return 0;
-    cur = std::max(0, std::min(cur, g_iNumInventory - 1));
+    if (!QEL_MoveListCursor(cur, g_iNumInventory, kColumns, kRows)) return 0;
 
     QEL_CreateBox(QEL_XY(2, 0), 6, 17, 1, FALSE);
 

@@ -138,21 +138,7 @@ WORD QEL_MagicSelectionMenuUpdate()
 {
     int& cur = g_iCurrentItem;
     const DWORD dwKey = g_InputState.dwKeyPress;
-    if (dwKey & kKeyUp)
-        cur -= kColumns;
-    else if (dwKey & kKeyDown)
-        cur += kColumns;
-    else if (dwKey & kKeyLeft)
-        cur--;
-    else if (dwKey & kKeyRight)
-        cur++;
-    else if (dwKey & kKeyPgUp)
-        cur -= kColumns * kRows;
-    else if (dwKey & kKeyPgDn)
-        cur += kColumns * kRows;
-    else if (dwKey & kKeyMenu)
-        return 0;
-    cur = std::max(0, std::min(cur, g_iNumMagic - 1));
+    if (!QEL_MoveListCursor(cur, g_iNumMagic, kColumns, kRows)) return 0;
 
     QEL_CreateBox(QEL_XY(10, 42), 4, 16, 1, FALSE);
 

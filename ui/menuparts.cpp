@@ -55,6 +55,27 @@ void QEL_RunDescriptionScript(WORD wScript, WORD wLineFlag)
     }
 }
 
+BOOL QEL_MoveListCursor(int& iCursor, int nEntries, int nColumns, int nRows)
+{
+    const DWORD dwKey = g_InputState.dwKeyPress;
+    if (dwKey & kKeyUp)
+        iCursor -= nColumns;
+    else if (dwKey & kKeyDown)
+        iCursor += nColumns;
+    else if (dwKey & kKeyLeft)
+        iCursor--;
+    else if (dwKey & kKeyRight)
+        iCursor++;
+    else if (dwKey & kKeyPgUp)
+        iCursor -= nColumns * nRows;
+    else if (dwKey & kKeyPgDn)
+        iCursor += nColumns * nRows;
+    else if (dwKey & kKeyMenu)
+        return FALSE;
+    iCursor = std::max(0, std::min(iCursor, nEntries - 1));
+    return TRUE;
+}
+
 int QEL_MenuLastMember()
 {
     return std::min<int>(gpGlobals->wMaxPartyMemberIndex, MAX_PLAYERS_IN_PARTY - 1);

@@ -25,6 +25,11 @@ void QEL_DrawItemPicture(WORD wItem, QEL_POS pos, DWORD cbBuffer);
 // table, or after a bounded number of steps (a looping description cannot hang the menu).
 void QEL_RunDescriptionScript(WORD wScript, WORD wLineFlag);
 
+// The cursor of a list of nEntries in nColumns columns and nRows rows after this frame's keys: a
+// row up or down, one entry left or right, a page up or down, kept within the list. FALSE when
+// the menu key cancels the list instead.
+BOOL QEL_MoveListCursor(int& iCursor, int nEntries, int nColumns, int nRows);
+
 // Members of the party: the highest index (within the party's room) and the role of member i.
 int QEL_MenuLastMember();
 WORD QEL_MenuMemberRole(int i);
