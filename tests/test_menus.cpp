@@ -20,7 +20,7 @@
 namespace
 {
 // Objects of the demo.
-constexpr WORD kHerb = 100, kSword = 106, kAmulet = 112, kCharm = 118;
+constexpr WORD kHerb = 100, kSword = 106, kAmulet = 112, kCharm = 140;
 constexpr WORD kWind = 203, kHeal = 205, kCure = 216; // costs 12, 10 and 6 MP
 constexpr WORD kHeroine = 1, kVillageStore = 1;
 

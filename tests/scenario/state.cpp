@@ -205,17 +205,28 @@ std::vector<SCENARIOVALUE> MakeValues()
          {}},
         Game("party.dir", "0 south, 1 west, 2 north, 3 east",
              []() -> WORD& { return gpGlobals->wPartyDirection; }),
-        {"members",
-         "party members",
+        {"members", "party members",
          [](const INDEX&, long long* out, std::string* e)
          {
              if (!NeedGame(e)) return false;
              *out = gpGlobals->wMaxPartyMemberIndex + 1;
              return true;
          },
-         {}},
-        {"member.#",
-         "player role of party member #",
+         // A member added stands where the leader stands; set its role with member.N.
+         [](const INDEX&, long long value, std::string* e)
+         {
+             if (!NeedGame(e)) return false;
+             if (value < 1 || value > MAX_PLAYERS_IN_PARTY)
+             {
+                 *e = "a party has 1 to " + std::to_string(MAX_PLAYERS_IN_PARTY) + " members";
+                 return false;
+             }
+             GLOBALVARS& gv = *gpGlobals;
+             for (int i = gv.wMaxPartyMemberIndex + 1; i < value; i++) gv.rgParty[i] = gv.rgParty[0];
+             gv.wMaxPartyMemberIndex = static_cast<WORD>(value - 1);
+             return true;
+         }},
+        {"member.#", "player role of party member #",
          [](const INDEX& i, long long* out, std::string* e)
          {
              if (!NeedGame(e)) return false;
@@ -227,7 +238,17 @@ std::vector<SCENARIOVALUE> MakeValues()
              *out = gpGlobals->rgParty[i[0]].wPlayerRole;
              return true;
          },
-         {}},
+         [](const INDEX& i, long long value, std::string* e)
+         {
+             if (!NeedGame(e)) return false;
+             if (i[0] < 0 || i[0] > gpGlobals->wMaxPartyMemberIndex || value < 0 || value >= MAX_PLAYER_ROLES)
+             {
+                 *e = "no party member " + std::to_string(i[0]) + ", or no role " + std::to_string(value);
+                 return false;
+             }
+             gpGlobals->rgParty[i[0]].wPlayerRole = static_cast<WORD>(value);
+             return true;
+         }},
         Game(
             "followers", "following characters", []() -> USHORT& { return gpGlobals->nFollower; }, false),
         Game("cash", "money", []() -> DWORD& { return gpGlobals->dwCash; }),
