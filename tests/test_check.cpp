@@ -1,7 +1,9 @@
 // The data-set checker on the built demo and on copies of it broken in typical ways.
 #include "tools/kit/check.h"
 #include "tools/kit/kitfile.h"
+#include "tools/kit/rix.h"
 #include "tools/kit/rle.h"
+#include "tools/kit/wave.h"
 #include "tools/kit/yj2enc.h"
 
 #include "data/global.h"
@@ -276,6 +278,54 @@ static std::vector<BREAKCASE> BreakCases()
              *chunk = 1;
          },
          true},
+        // Fillers may stay where nothing plays them; a number the game plays must sound.
+        {"fixed sound that is silence",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             std::vector<KITBYTES> c = d.Read("sounds.mkf");
+             std::string error;
+             ASSERT_TRUE(KIT_BuildSoundWave(KITSOUNDDEF(), &c.at(45), &error)) << error;
+             d.Write("sounds.mkf", c);
+             *file = "sounds.mkf";
+             *chunk = 45;
+         },
+         false},
+        {"role's attack sound that is silence",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             const WORD n = d.Record<PLAYERROLES>("data.mkf", 3).rgwAttackSound[0];
+             ASSERT_NE(n, 0);
+             std::vector<KITBYTES> c = d.Read("sounds.mkf");
+             std::string error;
+             KITSOUNDDEF quiet;
+             quiet.layers.push_back(KITSYNTHLAYER());
+             quiet.layers[0].dLength = 1.0;
+             quiet.dPeak = 0.0005; // a second of sine far below hearing
+             ASSERT_TRUE(KIT_BuildSoundWave(quiet, &c.at(n), &error)) << error;
+             d.Write("sounds.mkf", c);
+             *file = "sounds.mkf";
+             *chunk = n;
+         },
+         false},
+        {"song a script plays that has no notes",
+         [](const DEMOCOPY& d, std::string* file, int* chunk)
+         {
+             const std::vector<KITBYTES> sss = d.Read("sss.mkf");
+             WORD song = 0;
+             for (size_t i = 1; song == 0 && (i + 1) * sizeof(SCRIPTENTRY) <= sss[4].size(); i++)
+             {
+                 const SCRIPTENTRY e = d.Record<SCRIPTENTRY>("sss.mkf", 4, i);
+                 if (e.wOperation == 0x0043 && e.rgwOperand[0] > 5 && e.rgwOperand[0] != 9) song = e.rgwOperand[0];
+             }
+             ASSERT_NE(song, 0) << "no script plays a song of its own";
+             std::vector<KITBYTES> c = d.Read("mus.mkf");
+             std::string error;
+             ASSERT_TRUE(KIT_BuildRix(KIT_SilentSong(70), &c.at(song), &error)) << error;
+             d.Write("mus.mkf", c);
+             *file = "mus.mkf";
+             *chunk = song;
+         },
+         false},
         {"missing file",
          [](const DEMOCOPY& d, std::string* file, int* chunk)
          {

@@ -2,9 +2,12 @@
 #include "tools/kit/checker.h"
 #include "tools/kit/rix.h"
 #include "tools/kit/rng.h"
+#include "tools/kit/wave.h"
 
 #include "data/bytes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -62,6 +65,38 @@ void CHECKER::CheckMovies()
             }
         }
     }
+}
+
+// Below this peak (-60 dB) a wave is taken for a silent filler.
+static constexpr float kSilencePeak = 0.001f;
+
+void CHECKER::UsedSound(int n, const std::string& user)
+{
+    const KITBYTES* p = Raw("sounds.mkf", n);
+    if (p == nullptr || p->empty() || !m_rgSilentSoundDone.insert(n).second) return;
+    KITWAVEINFO info;
+    std::string why;
+    if (!KIT_ReadWave(p->data(), p->size(), &info, &why)) return; // CheckSounds names it
+    const std::vector<float> samples = KIT_WaveSamples(p->data(), info);
+    // A format the toolkit cannot read samples of is not judged.
+    if (samples.empty() && info.dwDataBytes >= static_cast<DWORD>(info.wBits / 8 * info.nChannels) &&
+        info.dwDataBytes > 0)
+        return;
+    float peak = 0;
+    for (float s : samples) peak = std::max(peak, std::abs(s));
+    if (peak < kSilencePeak) Warn("sounds.mkf", n, "holds only silence, yet " + user + " plays it");
+}
+
+void CHECKER::UsedSong(int n, const std::string& user)
+{
+    const KITBYTES* p = Raw("mus.mkf", n);
+    if (p == nullptr || p->empty() || !m_rgEmptySongDone.insert(n).second) return;
+    KITRIXINFO info;
+    std::string why;
+    if (!KIT_ReadRix(p->data(), p->size(), &info, &why)) return; // CheckSounds names it
+    for (const KITRIXEVENT& ev : info.events)
+        if (ev.kind == kRixNote && ev.bParam != 0) return;
+    Warn("mus.mkf", n, "has no notes, yet " + user + " plays it");
 }
 
 void CHECKER::CheckSounds()

@@ -116,7 +116,10 @@ void CHECKER::CheckFixedChunks()
         {"sounds.mkf", 78, 78, false, "ready sound"},
         {"sounds.mkf", 157, 157, false, "cooperative-magic sound"},
         {"sounds.mkf", 212, 212, false, "reinforcement sound"},
-        {"mus.mkf", 2, 5, false, "fixed song"},
+        {"mus.mkf", 2, 2, false, "boss-victory song"},
+        {"mus.mkf", 3, 3, false, "victory song"},
+        {"mus.mkf", 4, 4, false, "opening-menu song"},
+        {"mus.mkf", 5, 5, false, "title song"},
         {"mus.mkf", 9, 9, false, "ending song"},
         {"mus.mkf", 17, 17, false, "ending song"},
         {"mus.mkf", 25, 26, false, "ending song"},
@@ -127,6 +130,10 @@ void CHECKER::CheckFixedChunks()
         for (int n = f.iFirst; n <= f.iLast; n++)
             if (!NonEmpty(f.lpszArchive, n))
                 Add(f.lpszArchive, n, std::string(f.lpszUse) + " is missing or empty", f.fError);
+            else if (strcmp(f.lpszArchive, "sounds.mkf") == 0)
+                UsedSound(n, std::string("the ") + f.lpszUse);
+            else if (strcmp(f.lpszArchive, "mus.mkf") == 0)
+                UsedSong(n, std::string("the ") + f.lpszUse);
     }
 }
 

@@ -113,6 +113,17 @@ void CHECKER::RefSound(const std::string& file, int chunk, const std::string& wh
     if (w == 0 || !Arc("sounds.mkf").fPresent) return;
     if (!NonEmpty("sounds.mkf", w))
         Warn(file, chunk, where + ": sound " + CHECK_Num(w) + " (sounds.mkf) is missing (silent)");
+    else
+        UsedSound(w, where);
+}
+
+void CHECKER::RefSong(const std::string& file, int chunk, const std::string& where, WORD w)
+{
+    if (w == 0 || !Arc("mus.mkf").fPresent) return;
+    if (!NonEmpty("mus.mkf", w))
+        Warn(file, chunk, where + ": song " + CHECK_Num(w) + " (mus.mkf) is missing (silence)");
+    else
+        UsedSong(w, where);
 }
 
 void CHECKER::RefWalkSprite(const std::string& file, int chunk, const std::string& where, WORD w,

@@ -108,9 +108,7 @@ void CHECKER::WalkScript(int start, SCRIPTMODE mode)
                             RefSound("sss.mkf", 4, where, w);
                             break;
                         case kOpSong:
-                            if (w != 0 && Arc("mus.mkf").fPresent && !NonEmpty("mus.mkf", w))
-                                Warn("sss.mkf", 4,
-                                     where + ": song " + CHECK_Num(w) + " (mus.mkf) is missing (silence)");
+                            RefSong("sss.mkf", 4, where, w);
                             break;
                         case kOpPalette:
                             if (!NonEmpty("pat.mkf", w))

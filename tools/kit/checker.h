@@ -151,6 +151,12 @@ private:
     void RefEnemy(const std::string& file, int chunk, const std::string& where, WORD w);
     void RefPoison(const std::string& file, int chunk, const std::string& where, WORD w);
     void RefSound(const std::string& file, int chunk, const std::string& where, WORD w);
+    void RefSong(const std::string& file, int chunk, const std::string& where, WORD w);
+    // A sound or song the game plays that holds nothing to hear (a silent wave, a song without
+    // notes): reported once, on the chunk, naming the first user found.
+    void UsedSound(int n, const std::string& user);
+    void UsedSong(int n, const std::string& user);
+    std::set<int> m_rgSilentSoundDone, m_rgEmptySongDone;
     void RefWalkSprite(const std::string& file, int chunk, const std::string& where, WORD w, bool required);
     void RefScene(const std::string& file, int chunk, const std::string& where, WORD w);
     void RefTeam(const std::string& file, int chunk, const std::string& where, WORD w);
