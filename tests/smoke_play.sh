@@ -83,6 +83,12 @@ new_game() {
 }
 
 case $run in
+    screenshot)
+        # A screenshot of the title (written into the current folder), then Alt+F4.
+        pause 5
+        key p 1
+        until_exit alt+F4 20
+        ;;
     altf4)
         # A few steps, then Alt+F4, which ends the game from whatever screen a slow build is
         # still in.

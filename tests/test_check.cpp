@@ -315,7 +315,8 @@ static std::vector<BREAKCASE> BreakCases()
              for (size_t i = 1; song == 0 && (i + 1) * sizeof(SCRIPTENTRY) <= sss[4].size(); i++)
              {
                  const SCRIPTENTRY e = d.Record<SCRIPTENTRY>("sss.mkf", 4, i);
-                 if (e.wOperation == 0x0043 && e.rgwOperand[0] > 5 && e.rgwOperand[0] != 9) song = e.rgwOperand[0];
+                 if (e.wOperation == 0x0043 && e.rgwOperand[0] > 5 && e.rgwOperand[0] != 9)
+                     song = e.rgwOperand[0];
              }
              ASSERT_NE(song, 0) << "no script plays a song of its own";
              std::vector<KITBYTES> c = d.Read("mus.mkf");

@@ -34,7 +34,9 @@ const KITCOMMAND kCheck = {
         "  table, archive or object range, unknown opcodes or opcodes fatal in their script mode.\n"
         "  Warnings (marked \"warning:\"): gaps the engine tolerates: missing optional files (sounds.mkf,\n"
         "  mus.mkf, musics/NNN.mid), missing ending pictures, movies, sounds, songs, portraits, item\n"
-        "  pictures, names or messages, short tables, sprite sets with fewer frames than shown.\n"
+        "  pictures, names or messages, short tables, sprite sets with fewer frames than shown, and\n"
+        "  sounds or songs the game plays (a fixed number, a script, a role, an enemy, a magic) that\n"
+        "  hold only silence or no notes (fillers nothing plays are fine).\n"
         "  Exit status: 1 when there is at least one error, 0 otherwise (warnings do not fail).\n",
     .run = CMD_Check,
 };

@@ -23,3 +23,5 @@ int CMD_Parse(const KITCOMMAND& c, int argc, char** argv, KITCALL* call);
 void CMD_PrintTopHelp(FILE* out);
 void CMD_PrintGroupHelp(FILE* out, const KITCOMMAND& group);
 void CMD_PrintCommandHelp(FILE* out, const KITCOMMAND& c);
+// The whole manual page, in the man format.
+void CMD_PrintManPage(FILE* out, const char* lpszVersion);

@@ -63,7 +63,7 @@ std::string CMD_Wrap(const std::string& text, const std::string& indent)
 void CMD_PrintTopHelp(FILE* out)
 {
     fprintf(out, "usage: holtra-data COMMAND [OPTIONS] ARGS...\n"
-                 "       holtra-data --help | --version\n\n"
+                 "       holtra-data --help | --version | --man\n\n"
                  "commands:\n");
     std::vector<const KITCOMMAND*> leaves;
     std::string aliases;

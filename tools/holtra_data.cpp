@@ -55,6 +55,11 @@ int CMD_Dispatch(int argc, char** argv)
         printf("holtra-data %s\n", HOLTRA_VERSION);
         return kExitOK;
     }
+    if (first == "--man")
+    {
+        CMD_PrintManPage(stdout, HOLTRA_VERSION);
+        return kExitOK;
+    }
     // The longest name wins: "tables export" before the old single-word "tables".
     const KITCOMMAND* c = argc >= 3 ? CMD_Find(first + " " + argv[2]) : nullptr;
     int used = 2;

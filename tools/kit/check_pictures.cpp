@@ -228,7 +228,8 @@ void CHECKER::CheckPictures()
         const auto Frame = [&](int i) { return QEL_SpriteGetFrame(padded.data(), i); };
         if (u.n == 9 && !QEL_SpriteFramesFit(padded.data(), QEL_FBP_WIDTH, QEL_FBP_HEIGHT))
         {
-            Error("data.mkf", 9, "UI sprite set has a piece larger than the 320x200 screen (the engine refuses it)");
+            Error("data.mkf", 9,
+                  "UI sprite set has a piece larger than the 320x200 screen (the engine refuses it)");
             continue;
         }
         // One finding for the set, naming the frames that do not fit.
