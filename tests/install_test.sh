@@ -59,7 +59,7 @@ command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 || { e
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 before=$(ls -R "$prefix/share/holtra/demo")
 cd "$work" || exit 1
-XDG_DATA_HOME="$work/data" xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 \
+XDG_DATA_HOME="$work/data" SMOKE_BINARY="$prefix/bin/holtra" xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 \
     SDL_AUDIODRIVER=dummy timeout 100 sh "$here/smoke_play.sh" screenshot "$prefix/bin/holtra-demo" \
     2>"$work/play.err"
 rc=$?

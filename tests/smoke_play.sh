@@ -1,7 +1,7 @@
 #!/bin/sh
 # One run of smoke_window.sh inside the X server: starts the program, plays it with keys and
 # returns its exit status (124 when it had to be killed).
-# Usage: smoke_play.sh RUN PROGRAM
+# Usage: smoke_play.sh RUN PROGRAM (SMOKE_BINARY names the game's binary when PROGRAM is a launcher)
 set -u
 run=$1
 program=$2
@@ -11,7 +11,7 @@ pid=$!
 
 # Builds with the sanitizers run several times slower: every pause grows with them.
 slow=1
-grep -q __asan_init "$program" && slow=3
+grep -q __asan_init "${SMOKE_BINARY:-$program}" && slow=3
 pause() {
     sleep "$(awk "BEGIN { print $1 * $slow }")"
 }
