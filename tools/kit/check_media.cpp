@@ -77,13 +77,10 @@ void CHECKER::UsedSound(int n, const std::string& user)
     KITWAVEINFO info;
     std::string why;
     if (!KIT_ReadWave(p->data(), p->size(), &info, &why)) return; // CheckSounds names it
-    const std::vector<float> samples = KIT_WaveSamples(p->data(), info);
-    // A format the toolkit cannot read samples of is not judged.
-    if (samples.empty() && info.dwDataBytes >= static_cast<DWORD>(info.wBits / 8 * info.nChannels) &&
-        info.dwDataBytes > 0)
-        return;
+    // A format the toolkit reads no samples of (compressed, 24-bit) is not judged.
+    if (info.wFormatTag != 1 || (info.wBits != 8 && info.wBits != 16)) return;
     float peak = 0;
-    for (float s : samples) peak = std::max(peak, std::abs(s));
+    for (float s : KIT_WaveSamples(p->data(), info)) peak = std::max(peak, std::abs(s));
     if (peak < kSilencePeak) Warn("sounds.mkf", n, "holds only silence, yet " + user + " plays it");
 }
 
