@@ -1,5 +1,5 @@
 // The battle interface step: who chooses, the commands that need no choice, automatic battles,
-// the message line and the floating numbers.
+// the party's panels, the message line and the floating numbers.
 #include "battle/uibattle.h"
 
 #include "audio/sound.h"
@@ -10,6 +10,9 @@
 #include "data/party.h"
 #include "text/font.h"
 #include "text/text.h"
+#include "text/words.h"
+#include "ui/uigame.h"
+#include "video/video.h"
 
 #include <algorithm>
 
@@ -37,41 +40,108 @@ void QEL_UIReadyFirst()
     }
 }
 
-void QEL_UICommit(BATTLEACTIONTYPE type, WORD wTarget, WORD wObjectID = 0)
-{
-    BATTLEUI& ui = g_Battle.UI;
-    ui.wActionType = static_cast<WORD>(type);
-    ui.wSelectedIndex = wTarget;
-    ui.wObjectID = wObjectID;
-    QEL_BattleCommitAction(FALSE);
-}
-
-void QEL_UIAttack(WORD wPlayerRole)
-{
-    QEL_UICommit(kBattleActionAttack, QEL_PlayerCanAttackAll(wPlayerRole)
-                                          ? 0xFFFF
-                                          : static_cast<WORD>(QEL_BattleSelectAutoTarget()));
-}
-
 // The command of an automatic battle: the strongest magic, else an attack.
 void QEL_UIAutoCommand(WORD wPlayerRole)
 {
     const WORD w = QEL_BattleUIPickAutoMagic(wPlayerRole, 9999);
     if (w == 0)
-    {
-        QEL_UICommit(kBattleActionAttack, static_cast<WORD>(QEL_BattleSelectAutoTarget()));
-        return;
-    }
-    const BOOL fAll = gpGlobals->g.rgObject[w].magic.wFlags & kMagicFlagApplyToAll;
-    QEL_UICommit(kBattleActionMagic, fAll ? 0xFFFF : static_cast<WORD>(QEL_BattleSelectAutoTarget()), w);
+        QEL_BattleUICommit(kBattleActionAttack, static_cast<WORD>(QEL_BattleSelectAutoTarget()), 0);
+    else
+        QEL_BattleUIAutoMagic(w);
 }
 
-// A member at the command menu: its command comes from the command source when one is set.
+// A member at the command menu: a command source set by a test decides in place of the keys.
 void QEL_UIChoose()
 {
-    BATTLECOMMAND cmd{};
-    if (!BATTLE_TakeCommand(g_Battle.UI.wCurPlayerIndex, &cmd)) return;
-    QEL_UICommit(cmd.ActionType, cmd.wTarget, cmd.wObjectID);
+    BATTLEUI& ui = g_Battle.UI;
+    if (BATTLE_HasCommandSource())
+    {
+        BATTLECOMMAND cmd{};
+        if (BATTLE_TakeCommand(ui.wCurPlayerIndex, &cmd))
+            QEL_BattleUICommit(cmd.ActionType, cmd.wTarget, cmd.wObjectID);
+        return;
+    }
+
+    const BATTLEPLAYER& pl = g_Battle.rgPlayer[ui.wCurPlayerIndex];
+    QEL_RLEBlitToSurface(QEL_UIFrame((s_iFrame & 1) ? 69 : 68), gpScreen, QEL_OffsetPos(pl.pos, -8, -74));
+    switch (ui.state)
+    {
+        case kBattleUISelectMove:
+            switch (ui.MenuState)
+            {
+                case kBattleMenuMain:
+                    QEL_BattleUIMainMenuUpdate();
+                    break;
+                case kBattleMenuMagicSelect:
+                    QEL_BattleUIMagicMenuUpdate();
+                    break;
+                case kBattleMenuUseItemSelect:
+                    QEL_BattleUIUseItem();
+                    break;
+                case kBattleMenuThrowItemSelect:
+                    QEL_BattleUIThrowItem();
+                    break;
+                case kBattleMenuMisc:
+                    QEL_BattleUIMiscMenuUpdate();
+                    break;
+                case kBattleMenuMiscItemSubMenu:
+                    QEL_BattleUIMiscItemSubMenuUpdate();
+                    break;
+            }
+            break;
+        case kBattleUISelectTargetEnemy:
+            QEL_BattleUISelectEnemy();
+            break;
+        case kBattleUISelectTargetPlayer:
+            QEL_BattleUISelectPlayer();
+            break;
+        case kBattleUISelectTargetEnemyAll:
+        case kBattleUISelectTargetPlayerAll:
+            QEL_BattleUICommit(ui.wActionType, 0xFFFF, ui.wObjectID);
+            break;
+        case kBattleUIWait:
+            break;
+    }
+}
+
+// A member who cannot choose gets its command at once; the others choose.
+void QEL_UICommandStep()
+{
+    BATTLEUI& ui = g_Battle.UI;
+    const WORD r = QEL_BattleRole(ui.wCurPlayerIndex);
+    if (gpGlobals->g.PlayerRoles.rgwHP[r] == 0)
+    {
+        if (QEL_RoleStatus(r, kStatusPuppet))
+            QEL_BattleUIAttack(r);
+        else
+            QEL_BattleUICommit(kBattleActionPass, ui.wSelectedIndex, ui.wObjectID);
+    }
+    else if (QEL_RoleStatus(r, kStatusSleep) || QEL_PassesParalysed(r))
+        QEL_BattleUICommit(kBattleActionPass, ui.wSelectedIndex, ui.wObjectID);
+    else if (QEL_RoleStatus(r, kStatusConfused))
+        QEL_BattleUICommit(kBattleActionAttackMate, ui.wSelectedIndex, ui.wObjectID);
+    else if (ui.fAutoAttack)
+        QEL_BattleUIAttack(r);
+    else
+        QEL_UIChoose();
+}
+
+void QEL_UIDrawPanels()
+{
+    for (int i = 0; i <= QEL_BattleLastPlayer(); i++)
+    {
+        const WORD r = QEL_BattleRole(i);
+#if HOLTRA_CLASSIC_BATTLE
+        const INT iMeter = 0;
+        const BYTE bColor = 27;
+#else
+        const BOOL fStill = QEL_RoleStatus(r, kStatusSleep) || QEL_RoleStatus(r, kStatusConfused) ||
+                            QEL_RoleStatus(r, kStatusPuppet);
+        const INT iMeter = fStill ? 0 : static_cast<INT>(g_Battle.rgPlayer[i].flTimeMeter);
+        const BYTE bColor = QEL_RoleStatus(r, kStatusHaste) ? 42 : QEL_RoleStatus(r, kStatusSlow) ? 91 : 27;
+#endif
+        QEL_PlayerInfoBox(QEL_XY(91 + 77 * i, 165), r, iMeter, bColor, FALSE);
+    }
 }
 
 #if !HOLTRA_CLASSIC_BATTLE
@@ -197,6 +267,34 @@ void QEL_BattleUIShowNum(WORD wNum, QEL_POS pos, NUMCOLOR color)
     }
 }
 
+INT QEL_BattleUIFrameCount()
+{
+    return s_iFrame;
+}
+
+void QEL_BattleUICommit(WORD wActionType, WORD wTarget, WORD wObjectID)
+{
+    BATTLEUI& ui = g_Battle.UI;
+    ui.wActionType = wActionType;
+    ui.wSelectedIndex = wTarget;
+    ui.wObjectID = wObjectID;
+    QEL_BattleCommitAction(FALSE);
+}
+
+void QEL_BattleUIAttack(WORD wPlayerRole)
+{
+    QEL_BattleUICommit(
+        kBattleActionAttack,
+        QEL_PlayerCanAttackAll(wPlayerRole) ? 0xFFFF : static_cast<WORD>(QEL_BattleSelectAutoTarget()), 0);
+}
+
+void QEL_BattleUIAutoMagic(WORD wMagic)
+{
+    const BOOL fAll = gpGlobals->g.rgObject[wMagic].magic.wFlags & kMagicFlagApplyToAll;
+    QEL_BattleUICommit(kBattleActionMagic, fAll ? 0xFFFF : static_cast<WORD>(QEL_BattleSelectAutoTarget()),
+                       wMagic);
+}
+
 void QEL_BattleUIUpdate()
 {
     BATTLEUI& ui = g_Battle.UI;
@@ -223,8 +321,17 @@ void QEL_BattleUIUpdate()
             ui.fAutoAttack = !ui.fAutoAttack;
             ui.MenuState = kBattleMenuMain;
         }
-
-        if (ui.state == kBattleUIWait)
+#if HOLTRA_CLASSIC_BATTLE
+        // While the queue is carried out the party has nothing to choose.
+        const BOOL fChoosing = g_Battle.Phase != kBattlePhasePerformAction;
+        if (fChoosing && !ui.fAutoAttack) QEL_UIDrawPanels();
+#else
+        const BOOL fChoosing = TRUE;
+        QEL_UIDrawPanels();
+#endif
+        if (fChoosing && (g_InputState.dwKeyPress & kKeyStatus))
+            QEL_PlayerStatus();
+        else if (fChoosing && ui.state == kBattleUIWait)
         {
             if (!g_Battle.fEnemyCleared)
             {
@@ -232,25 +339,8 @@ void QEL_BattleUIUpdate()
                 QEL_UIReadyFirst();
             }
         }
-        else
-        {
-            const WORD r = QEL_BattleRole(ui.wCurPlayerIndex);
-            if (gpGlobals->g.PlayerRoles.rgwHP[r] == 0)
-            {
-                if (QEL_RoleStatus(r, kStatusPuppet))
-                    QEL_UIAttack(r);
-                else
-                    QEL_UICommit(kBattleActionPass, ui.wSelectedIndex);
-            }
-            else if (QEL_RoleStatus(r, kStatusSleep) || QEL_PassesParalysed(r))
-                QEL_UICommit(kBattleActionPass, ui.wSelectedIndex);
-            else if (QEL_RoleStatus(r, kStatusConfused))
-                QEL_UICommit(kBattleActionAttackMate, ui.wSelectedIndex);
-            else if (ui.fAutoAttack)
-                QEL_UIAttack(r);
-            else
-                QEL_UIChoose();
-        }
+        else if (fChoosing)
+            QEL_UICommandStep();
     }
 
 #if !HOLTRA_CLASSIC_BATTLE

@@ -63,8 +63,9 @@ typedef struct tagBATTLEUI
     SHOWNUM rgShowNum[BATTLEUI_MAX_SHOWNUM];
 } BATTLEUI;
 
-// One step of the interface: makes ready members choose, commits the commands that need no
-// choice, and draws the message line and the floating numbers over the scene in gpScreen.
+// One step of the interface over the scene in gpScreen: the party's panels, the command menu of
+// the member choosing and its keys, the message line and the floating numbers. Never blocks,
+// except for the status screen.
 void QEL_BattleUIUpdate();
 // Makes party member wPlayerIndex the one choosing a command.
 void QEL_BattleUIPlayerReady(WORD wPlayerIndex);
@@ -80,3 +81,24 @@ void QEL_PlayerInfoBox(QEL_POS pos, WORD wPlayerRole, INT iTimeMeter, BYTE bTime
 void QEL_BattleUIShowText(LPCSTR lpszText, WORD wDuration);
 // A floating number in the first free slot; dropped when all are busy.
 void QEL_BattleUIShowNum(WORD wNum, QEL_POS pos, NUMCOLOR color);
+// The miscellaneous menu box and its five labels, the current one confirmed or highlighted.
+void QEL_BattleUIDrawMiscMenu(WORD wCurrentItem, BOOL fConfirmed);
+
+// Steps of the command menu, one per open menu; each reads this frame's keys.
+void QEL_BattleUIMainMenuUpdate();
+void QEL_BattleUIMiscMenuUpdate();
+void QEL_BattleUIMiscItemSubMenuUpdate();
+void QEL_BattleUIMagicMenuUpdate();
+void QEL_BattleUIUseItem();
+void QEL_BattleUIThrowItem();
+void QEL_BattleUISelectEnemy();
+void QEL_BattleUISelectPlayer();
+
+// Fills the command being built and commits it for the member choosing.
+void QEL_BattleUICommit(WORD wActionType, WORD wTarget, WORD wObjectID);
+// An attack: on all enemies when the role can, else on the automatic target.
+void QEL_BattleUIAttack(WORD wPlayerRole);
+// A magic command: target all or the automatic target (the automatic and the forced commands).
+void QEL_BattleUIAutoMagic(WORD wMagic);
+// Counts the steps; its lowest bit makes cursors blink.
+INT QEL_BattleUIFrameCount();

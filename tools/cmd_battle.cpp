@@ -5,6 +5,7 @@
 #include "tools/kit/text.h"
 #include "tools/virtualclock.h"
 
+#include "audio/sound.h"
 #include "battle/battle_seam.h"
 #include "battle/fight.h"
 #include "core/input.h"
@@ -378,6 +379,8 @@ int CMD_Battle(const KITCALL& call)
     if (QEL_InitText() != 0) TerminateOnError("Could not initialize text subsystem.\n");
     QEL_InitInput();
     QEL_InitGameData(0);
+    // Without audio the songs a battle asks for (its music, the victory fanfare) stay silent.
+    g_fNoMusic = TRUE;
 
     int status = kExitOK;
     const GAMEDATA& g = gpGlobals->g;

@@ -1,8 +1,10 @@
 // Engine functions a scenario's "call" lines can run after start-up. To add one, add a line:
 // the function's name, its argument count, a help text and the call (arguments arrive as text).
 #include "audio/rixplay.h"
+#include "battle/battle.h"
 #include "core/play.h"
 #include "data/global.h"
+#include "data/party.h"
 #include "data/res.h"
 #include "scene/scene.h"
 #include "scene/script.h"
@@ -174,6 +176,14 @@ std::vector<SCENARIOCALL> MakeCalls()
          {
              return static_cast<long long>(
                  QEL_RunTriggerScript(static_cast<WORD>(Int(a[0])), static_cast<WORD>(Int(a[1]))));
+         }},
+        {"QEL_StartBattle", 2, "enemy team, boss (0/1): the result (0 ended, 1 lost, 3 won, 65535 fled)",
+         [](const ARGS& a)
+         { return static_cast<long long>(QEL_StartBattle(static_cast<WORD>(Int(a[0])), Int(a[1]))); }},
+        {"QEL_AddMagic", 2, "role, magic object: 1 when it was newly learned",
+         [](const ARGS& a) {
+             return static_cast<long long>(
+                 QEL_AddMagic(static_cast<WORD>(Int(a[0])), static_cast<WORD>(Int(a[1]))));
          }},
         {"VIDEO_UpdateScreen", 0, "present the whole screen",
          [](const ARGS&)

@@ -2,6 +2,7 @@
 // dot-separated pattern ("#" for a numeric part), a short help text, a getter and maybe a setter.
 #include "audio/audio_seam.h"
 #include "audio/sound.h"
+#include "battle/battle.h"
 #include "core/input.h"
 #include "data/bytes.h"
 #include "data/global.h"
@@ -272,15 +273,19 @@ std::vector<SCENARIOVALUE> MakeValues()
         RoleWord("maxhp.#", "maximum HP of role #", &PLAYERROLES::rgwMaxHP),
         RoleWord("mp.#", "MP of role #", &PLAYERROLES::rgwMP),
         RoleWord("maxmp.#", "maximum MP of role #", &PLAYERROLES::rgwMaxMP),
-        {"exp.#",
-         "experience of role #",
+        {"exp.#", "experience of role #",
          [](const INDEX& i, long long* out, std::string* e)
          {
              if (!Role(i, e)) return false;
              *out = gpGlobals->Exp.rgPrimaryExp[i[0]].wExp;
              return true;
          },
-         {}},
+         [](const INDEX& i, long long value, std::string* e)
+         {
+             if (!Role(i, e)) return false;
+             gpGlobals->Exp.rgPrimaryExp[i[0]].wExp = static_cast<WORD>(value);
+             return true;
+         }},
         {"attack.#",
          "attack strength of role # with its equipment",
          [](const INDEX& i, long long* out, std::string* e)
@@ -367,6 +372,72 @@ std::vector<SCENARIOVALUE> MakeValues()
             "fadein", "a fade-in is pending", []() -> BOOL& { return gpGlobals->fNeedToFadeIn; }, false),
         Game(
             "inbattle", "a battle runs", []() -> BOOL& { return gpGlobals->fInBattle; }, false),
+        Game("battlefield", "battle field picture", []() -> WORD& { return gpGlobals->wNumBattleField; }),
+        Game("battlemusic", "song of battles", []() -> WORD& { return gpGlobals->wNumBattleMusic; }),
+        Game("autobattle", "automatic battle", []() -> BOOL& { return gpGlobals->fAutoBattle; }),
+        {"magic.#.#",
+         "role # knows magic object # (0/1)",
+         [](const INDEX& i, long long* out, std::string* e)
+         {
+             if (!Role(i, e)) return false;
+             *out = 0;
+             for (int n = 0; n < MAX_PLAYER_MAGICS; n++)
+                 if (gpGlobals->g.PlayerRoles.rgwMagic[n][i[0]] == i[1]) *out = 1;
+             return true;
+         },
+         {}},
+        Game(
+            "battle.ui", "battle UI state (0 waiting, 1 command menu, 2-5 choosing a target)",
+            []() -> BATTLEUISTATE& { return g_Battle.UI.state; }, false),
+        Game(
+            "battle.menu",
+            "battle command menu (0 icons, 1 magic, 2 use item, 3 throw item, 4 misc, 5 item sub-menu)",
+            []() -> BATTLEMENUSTATE& { return g_Battle.UI.MenuState; }, false),
+        Game(
+            "battle.member", "party member choosing a command",
+            []() -> WORD& { return g_Battle.UI.wCurPlayerIndex; }, false),
+        {"battle.enemies",
+         "enemies left in the battle",
+         [](const INDEX&, long long* out, std::string*)
+         {
+             *out = 0;
+             for (int j = 0; gpGlobals != nullptr && gpGlobals->fInBattle && j < MAX_ENEMIES_IN_BATTLE; j++)
+                 *out += g_Battle.rgEnemy[j].wObjectID != 0;
+             return true;
+         },
+         {}},
+        {"enemy.#.hp", "health of the enemy in battle slot #",
+         [](const INDEX& i, long long* out, std::string* e)
+         {
+             if (i[0] < 0 || i[0] >= MAX_ENEMIES_IN_BATTLE)
+             {
+                 *e = "enemy slots are 0 to " + std::to_string(MAX_ENEMIES_IN_BATTLE - 1);
+                 return false;
+             }
+             *out = static_cast<SHORT>(g_Battle.rgEnemy[i[0]].e.wHealth);
+             return true;
+         },
+         [](const INDEX& i, long long value, std::string* e)
+         {
+             if (i[0] < 0 || i[0] >= MAX_ENEMIES_IN_BATTLE)
+             {
+                 *e = "enemy slots are 0 to " + std::to_string(MAX_ENEMIES_IN_BATTLE - 1);
+                 return false;
+             }
+             g_Battle.rgEnemy[i[0]].e.wHealth = static_cast<WORD>(value);
+             return true;
+         }},
+        {"item.#.inuse",
+         "pieces of item # reserved in this battle turn",
+         [](const INDEX& i, long long* out, std::string* e)
+         {
+             if (!NeedGame(e)) return false;
+             *out = 0;
+             for (const INVENTORY& inv : gpGlobals->rgInventory)
+                 if (inv.wItem == i[0]) *out = inv.nAmountInUse;
+             return true;
+         },
+         {}},
         ObjectField("object.#.state", "state of event object # (0 hidden, 1 shown, 2 blocking)",
                     &EVENTOBJECT::sState),
         ObjectField("object.#.x", "map x of event object #", &EVENTOBJECT::x),
