@@ -45,6 +45,13 @@ hold() {
     pause 0.5
 }
 
+# One step: a direction key held for one 100 ms frame.
+step() {
+    w=$(window) || return 1
+    xdotool windowfocus --sync "$w" keydown "$1" sleep 0.1 keyup "$1" >/dev/null 2>&1
+    pause 0.05
+}
+
 # Waits up to $1 seconds for the program to end; kills it after that.
 finish() {
     n=0
@@ -114,5 +121,29 @@ case $run in
         key Right
         key Return
         finish 20
+        ;;
+    battle)
+        # The saved game of slot 1 (the forest entrance) from the opening menu, then south-east
+        # along the road to the first slime until it starts the fight (a few more steps in case a
+        # step was lost: in the battle they only move the command icons). A screenshot in the
+        # battle, the repeat key until it is won (an unset command repeats as an attack), a
+        # screenshot on the map, and Alt+F4.
+        # The title waits for its key: a late key is safe, an early one would be lost.
+        pause 6
+        key Return 3
+        key Down 1
+        key Return 1
+        key Return 4
+        i=0
+        while [ $i -lt 11 ]; do step Down; step Right; i=$((i + 1)); done
+        i=0
+        while [ $i -lt 6 ]; do step Down; i=$((i + 1)); done
+        pause 4
+        key p 1
+        i=0
+        while [ $i -lt 30 ]; do key r 0.6; i=$((i + 1)); done
+        pause 4
+        key p 1
+        until_exit alt+F4 20
         ;;
 esac

@@ -6,7 +6,7 @@ set -u
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data=$(cd "$2" && pwd)
 shift 2
-runs=${*:-altf4 menus}
+runs=${*:-altf4 menus battle}
 here=$(cd "$(dirname "$0")" && pwd)
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run not installed"; exit 77; }
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool not installed"; exit 77; }
@@ -23,6 +23,9 @@ cd "$work" || exit 1
 status=0
 for run in $runs; do
     err="$work/$run.err"
+    shots=$(ls "$work"/scrn*.bmp 2>/dev/null | wc -l)
+    # The battle run starts from the saved game at the forest's entrance.
+    [ "$run" = battle ] && cp "$here/scenarios/saves/forest.rpg" "$work/1.rpg"
     xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
         timeout 150 sh "$here/smoke_play.sh" "$run" "$program" 2>"$err"
     rc=$?
@@ -30,6 +33,18 @@ for run in $runs; do
         echo "run $run: status $rc"
         cat "$err"
         status=1
+    fi
+    # The battle run's two screenshots, in the battle and on the map after it: real pictures
+    # that differ.
+    if [ "$run" = battle ]; then
+        set -- $(ls "$work"/scrn*.bmp 2>/dev/null | tail -n +$((shots + 1)))
+        if [ $# -ne 2 ]; then
+            echo "run battle: $# screenshots instead of 2"
+            status=1
+        elif [ "$(head -c 2 "$1")" != "BM" ] || [ "$(head -c 2 "$2")" != "BM" ] || cmp -s "$1" "$2"; then
+            echo "run battle: the screenshots in the battle and after it are no two pictures"
+            status=1
+        fi
     fi
 done
 
