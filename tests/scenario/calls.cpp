@@ -6,6 +6,7 @@
 #include "data/global.h"
 #include "data/party.h"
 #include "data/res.h"
+#include "data/savegame.h"
 #include "scene/scene.h"
 #include "scene/script.h"
 #include "ui/itemmenu.h"
@@ -184,6 +185,12 @@ std::vector<SCENARIOCALL> MakeCalls()
          [](const ARGS& a) {
              return static_cast<long long>(
                  QEL_AddMagic(static_cast<WORD>(Int(a[0])), static_cast<WORD>(Int(a[1]))));
+         }},
+        {"QEL_SaveGame", 2, "slot file name, save counter: writes the game as a saved game",
+         [](const ARGS& a)
+         {
+             QEL_SaveGame(a[0].c_str(), static_cast<WORD>(Int(a[1])));
+             return 0LL;
          }},
         {"VIDEO_UpdateScreen", 0, "present the whole screen",
          [](const ARGS&)
