@@ -114,6 +114,33 @@ TEST_F(BattleUI, MiscellaneousMenuWrapsAndFlees)
     EXPECT_EQ(g_Battle.rgPlayer[0].action.ActionType, kBattleActionFlee) << "0 up to 4, then 3";
 }
 
+TEST_F(BattleUI, CommandKeysOfTheIconMenu)
+{
+    MAGIC fire{};
+    fire.wCostMP = 5;
+    fire.wBaseDamage = 40;
+    const WORD w = AddMagic(fire, kMagicFlagUsableInBattle | kMagicFlagUsableToEnemy);
+    struct
+    {
+        QELKEY key;
+        BOOL fKnowsMagic;
+        BATTLEACTIONTYPE expected;
+    } cases[] = {
+        {kKeyDefend, FALSE, kBattleActionDefend}, {kKeyFlee, FALSE, kBattleActionFlee},
+        {kKeyForce, FALSE, kBattleActionAttack},  {kKeyForce, TRUE, kBattleActionMagic},
+        {kKeyRepeat, FALSE, kBattleActionFlee}, // the previous command again
+    };
+    for (const auto& c : cases)
+    {
+        if (c.fKnowsMagic) Learn(0, w);
+        Ready(0);
+        Step(c.key);
+        EXPECT_EQ(g_Battle.UI.state, kBattleUIWait) << c.key;
+        EXPECT_EQ(g_Battle.rgPlayer[0].action.ActionType, c.expected) << c.key;
+        if (c.expected == kBattleActionMagic) g_Battle.rgPlayer[0].action = {kBattleActionFlee, 0, 0, 0};
+    }
+}
+
 #if HOLTRA_CLASSIC_BATTLE
 TEST_F(BattleUI, MenuKeyStepsBackAndFreesReservedItems)
 {
