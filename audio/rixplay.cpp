@@ -3,12 +3,17 @@
 #include "audio/audio_seam.h"
 #include "audio/midi.h"
 #include "audio/sound.h"
+#include "core/settings.h"
 #include "data/qelcommon.h"
 
 #include <adplug/emuopl.h>
 #include <adplug/fprovide.h>
+#include <adplug/kemuopl.h>
+#include <adplug/nemuopl.h>
 #include <adplug/rix.h>
+#include <adplug/wemuopl.h>
 
+#include <memory>
 #include <new>
 
 namespace
@@ -22,11 +27,52 @@ typedef enum tagFADETYPE
 constexpr int kTickSamples = 630; // 44100 / 70: one player tick
 constexpr int kTickBytes = kTickSamples * 2;
 
+// The OPL emulator the settings choose, at 44100 Hz, 16 bits. The accurate core only renders
+// stereo; it is mixed down to mono.
+std::unique_ptr<Copl> RIX_MakeOpl(OPLCORE core)
+{
+    switch (core)
+    {
+        case kOplNuked:
+            return std::make_unique<CNemuopl>(44100);
+        case kOplWoody:
+            return std::make_unique<CWemuopl>(44100, true, false);
+        case kOplKen:
+            return std::make_unique<CKemuopl>(44100, true, false);
+        default:
+        {
+            auto opl = std::make_unique<CEmuopl>(44100, true, false);
+            opl->settype(Copl::TYPE_OPL2);
+            return opl;
+        }
+    }
+}
+
 typedef struct tagRIXPLAYER
 {
-    tagRIXPLAYER() : opl(44100, true, false), rix(&opl) {}
+    explicit tagRIXPLAYER(OPLCORE core) : fStereo(core == kOplNuked), opl(RIX_MakeOpl(core)), rix(opl.get())
+    {
+    }
 
-    CEmuopl opl;
+    // One tick of sound: mono, or a stereo tick mixed down to mono.
+    void Render()
+    {
+        if (!fStereo)
+        {
+            opl->update(reinterpret_cast<short*>(buf), kTickSamples);
+            return;
+        }
+        short stereo[2 * kTickSamples];
+        opl->update(stereo, kTickSamples);
+        for (int i = 0; i < kTickSamples; i++)
+        {
+            const SHORT s = static_cast<SHORT>((stereo[2 * i] + stereo[2 * i + 1]) / 2);
+            memcpy(buf + 2 * i, &s, 2);
+        }
+    }
+
+    bool fStereo;
+    std::unique_ptr<Copl> opl;
     CrixPlayer rix;
     INT iCurrentMusic = -1;
     INT iNextMusic = 0;
@@ -61,10 +107,9 @@ INT RIX_CountSongs(LPCSTR szFileName)
 INT RIX_Init(LPCSTR szFileName)
 {
     if (gpRixPlayer != nullptr) RIX_Shutdown();
-    LPRIXPLAYER p = new (std::nothrow) RIXPLAYER;
+    LPRIXPLAYER p = new (std::nothrow) RIXPLAYER(g_Settings.opl);
     if (p == nullptr) return -2;
     gpRixPlayer = p;
-    p->opl.settype(Copl::TYPE_OPL2);
 
     CProvider_Filesystem provider;
     if (szFileName == nullptr || !p->rix.load(szFileName, provider))
@@ -202,7 +247,7 @@ void RIX_FillBuffer(LPBYTE stream, INT len)
                     return;
                 }
             }
-            p->opl.update(reinterpret_cast<short*>(p->buf), kTickSamples);
+            p->Render();
         }
         INT n = static_cast<INT>(end - p->pos);
         if (n > left) n = left;

@@ -43,7 +43,7 @@ template <typename F> void QEL_AnimFrame(Uint32& dwTime, Uint32 dwFrameTime, BOO
         QEL_ProcessEvent();
         SDL_Delay(1);
     }
-    dwTime = SDL_GetTicks() + dwFrameTime;
+    dwTime = SDL_GetTicks() + QEL_FrameTime(dwFrameTime);
     if (fIdle)
         for (int i = 0; i <= QEL_BattleLastEnemy(); i++)
             if (g_Battle.rgEnemy[i].wObjectID != 0 && QEL_BattleEnemyIdleAnimates(i))

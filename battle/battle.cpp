@@ -203,7 +203,7 @@ BATTLERESULT QEL_BattleMain()
             QEL_ProcessEvent();
             SDL_Delay(1);
         }
-        dwTime = SDL_GetTicks() + BATTLE_FRAME_TIME;
+        dwTime = SDL_GetTicks() + QEL_FrameTime(BATTLE_FRAME_TIME);
         QEL_BattleStartFrame();
         VIDEO_UpdateScreen(nullptr);
     }

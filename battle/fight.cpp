@@ -182,7 +182,7 @@ void QEL_BattleDelay(WORD wDuration, WORD wObjectID, BOOL fUpdateGesture)
             QEL_ProcessEvent();
             SDL_Delay(1);
         }
-        dwTime = SDL_GetTicks() + BATTLE_FRAME_TIME;
+        dwTime = SDL_GetTicks() + QEL_FrameTime(BATTLE_FRAME_TIME);
 
         QEL_BattleMakeScene();
         SDL_BlitSurface(g_Battle.lpSceneBuf, nullptr, gpScreen, nullptr);

@@ -15,23 +15,6 @@
 namespace
 {
 const int kSizes[][2] = {{640, 400}, {1920, 1200}};
-
-// A new game in the village, its party of three placed on the path below the houses.
-void BENCH_EnterVillage()
-{
-    QEL_InitGameData(0);
-    GLOBALVARS& gv = *gpGlobals;
-    gv.wNumScene = 1;
-    gv.wMaxPartyMemberIndex = 2;
-    for (WORD i = 0; i < 3; i++) gv.rgParty[i].wPlayerRole = i;
-    QEL_SetLoadFlags(kLoadScene | kLoadPlayerSprite);
-    QEL_LoadResources();
-    gv.viewport = QEL_XY(320 - 160, 400 - 112);
-    for (int i = 0; i < MAX_PARTY_ENTRIES; i++)
-        gv.rgTrail[i] = {static_cast<WORD>(320 + 16 * i), static_cast<WORD>(400 - 8 * i), kDirEast};
-    gv.fGameStart = gv.fEnteringScene = gv.fNeedToFadeIn = FALSE;
-    QEL_UpdatePartyGestures(TRUE);
-}
 } // namespace
 
 static void BENCH_StartFrame(benchmark::State& state)

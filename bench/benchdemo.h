@@ -3,6 +3,9 @@
 #pragma once
 
 #include "core/main.h"
+#include "data/global.h"
+#include "data/res.h"
+#include "scene/scene.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -45,4 +48,21 @@ inline bool BENCH_StartInDemo(const char* lpszProgram)
     }
     QEL_Startup({640, 400, FALSE, FALSE});
     return true;
+}
+
+// A new game in the village, its party of three placed on the path below the houses.
+inline void BENCH_EnterVillage()
+{
+    QEL_InitGameData(0);
+    GLOBALVARS& gv = *gpGlobals;
+    gv.wNumScene = 1;
+    gv.wMaxPartyMemberIndex = 2;
+    for (WORD i = 0; i < 3; i++) gv.rgParty[i].wPlayerRole = i;
+    QEL_SetLoadFlags(kLoadScene | kLoadPlayerSprite);
+    QEL_LoadResources();
+    gv.viewport = QEL_XY(320 - 160, 400 - 112);
+    for (int i = 0; i < MAX_PARTY_ENTRIES; i++)
+        gv.rgTrail[i] = {static_cast<WORD>(320 + 16 * i), static_cast<WORD>(400 - 8 * i), kDirEast};
+    gv.fGameStart = gv.fEnteringScene = gv.fNeedToFadeIn = FALSE;
+    QEL_UpdatePartyGestures(TRUE);
 }

@@ -38,7 +38,7 @@ void QEL_GameMain()
             QEL_ProcessEvent();
             SDL_Delay(1);
         }
-        dwDeadline = SDL_GetTicks() + 100;
+        dwDeadline = SDL_GetTicks() + QEL_FrameTime(100);
         QEL_StartFrame();
     }
 }

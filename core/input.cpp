@@ -2,52 +2,47 @@
 
 #include "audio/midi.h"
 #include "core/main.h"
+#include "core/settings.h"
 #include "data/global.h"
 #include "video/video.h"
+
+#include <algorithm>
 
 QELINPUTSTATE g_InputState = {kDirUnknown, kDirUnknown, 0};
 BOOL g_fUseJoystick = TRUE;
 DWORD g_dwEventPumps = 0;
 SDL_Joystick* g_pJoy = nullptr;
 
-struct KEYMAP
+// The key bit of each action, by QELACTION (the walking direction: QEL_DirectionOf).
+static constexpr DWORD g_rgActionKey[kActCount] = {
+    0,        kKeyMenu,   kKeySearch, kKeyUp,   kKeyDown,   kKeyLeft,    kKeyRight,
+    kKeyPgUp, kKeyPgDn,   kKeyRepeat, kKeyAuto, kKeyDefend, kKeyUseItem, kKeyThrowItem,
+    kKeyFlee, kKeyStatus, kKeyForce,  0,        0,          0,           0,
+};
+
+static constexpr QELDIRECTION QEL_DirectionOf(int iAction)
 {
-    SDLKey key;
-    DWORD dwKey;
-};
-
-static constexpr KEYMAP g_rgKeyMap[] = {
-    {SDLK_ESCAPE, kKeyMenu},  {SDLK_KP0, kKeyMenu},        {SDLK_INSERT, kKeyMenu},
-    {SDLK_LALT, kKeyMenu},    {SDLK_RALT, kKeyMenu},       {SDLK_RETURN, kKeySearch},
-    {SDLK_SPACE, kKeySearch}, {SDLK_KP_ENTER, kKeySearch}, {SDLK_LCTRL, kKeySearch},
-    {SDLK_PAGEUP, kKeyPgUp},  {SDLK_KP9, kKeyPgUp},        {SDLK_PAGEDOWN, kKeyPgDn},
-    {SDLK_KP3, kKeyPgDn},     {SDLK_r, kKeyRepeat},        {SDLK_7, kKeyRepeat},
-    {SDLK_a, kKeyAuto},       {SDLK_2, kKeyAuto},          {SDLK_d, kKeyDefend},
-    {SDLK_e, kKeyUseItem},    {SDLK_w, kKeyThrowItem},     {SDLK_q, kKeyFlee},
-    {SDLK_s, kKeyStatus},     {SDLK_f, kKeyForce},         {SDLK_5, kKeyForce},
-};
-
-struct DIRKEY
-{
-    SDLKey key;
-    QELDIRECTION dir;
-};
-
-static constexpr DIRKEY g_rgDirKeys[] = {
-    {SDLK_UP, kDirNorth},  {SDLK_KP8, kDirNorth}, {SDLK_DOWN, kDirSouth}, {SDLK_KP2, kDirSouth},
-    {SDLK_LEFT, kDirWest}, {SDLK_KP4, kDirWest},  {SDLK_RIGHT, kDirEast}, {SDLK_KP6, kDirEast},
-};
+    switch (iAction)
+    {
+        case kActUp:
+            return kDirNorth;
+        case kActDown:
+            return kDirSouth;
+        case kActLeft:
+            return kDirWest;
+        case kActRight:
+            return kDirEast;
+        default:
+            return kDirUnknown;
+    }
+}
 
 static constexpr DWORD g_rgDirBit[] = {kKeyDown, kKeyLeft, kKeyUp, kKeyRight}; // by QELDIRECTION
 
-static constexpr Sint16 kStickThreshold = 20000;
+// Whether the fast-forward key or button is held now.
+static BOOL g_fFastForward = FALSE;
 
-static QELDIRECTION QEL_DirectionOfKey(SDLKey key)
-{
-    for (const DIRKEY& d : g_rgDirKeys)
-        if (d.key == key) return d.dir;
-    return kDirUnknown;
-}
+static constexpr Sint16 kStickThreshold = 20000;
 
 // Axis 0 carries west and east, axis 1 north and south.
 static bool QEL_OnAxis(QELDIRECTION dir, int iAxis)
@@ -62,6 +57,58 @@ static bool QEL_OnAxis(QELDIRECTION dir, int iAxis)
     exit(0);
 }
 
+static int QEL_KeyAction(SDLKey key)
+{
+    return key >= 0 && key < SDLK_LAST ? g_Settings.rgKeyAction[key] : static_cast<int>(kActNone);
+}
+
+static int QEL_ButtonAction(int iButton)
+{
+    if (iButton < kMaxJoyButtons) return g_Settings.rgButtonAction[iButton];
+    return iButton & 1 ? kActSearch : kActMenu;
+}
+
+// A key or button bound to iAction went down.
+static void QEL_ActionDown(int iAction)
+{
+    const QELDIRECTION dir = QEL_DirectionOf(iAction);
+    if (dir != kDirUnknown)
+    {
+        const BOOL fInBattle = gpGlobals != nullptr && gpGlobals->fInBattle;
+        g_InputState.prevdir = fInBattle ? kDirUnknown : g_InputState.dir;
+        g_InputState.dir = dir;
+        g_InputState.dwKeyPress |= g_rgDirBit[dir];
+        return;
+    }
+    switch (iAction)
+    {
+        case kActScreenshot:
+            VIDEO_SaveScreenshot();
+            return;
+        case kActZoomFilter:
+            VIDEO_ToggleRotoMode();
+            return;
+        case kActScaleMode:
+            VIDEO_CycleScaleMode();
+            return;
+        case kActFastForward:
+            g_fFastForward = TRUE;
+            return;
+        default:
+            g_InputState.dwKeyPress |= g_rgActionKey[iAction];
+    }
+}
+
+// Releases matter only for the directions and fast-forward.
+static void QEL_ActionUp(int iAction)
+{
+    if (iAction == kActFastForward) g_fFastForward = FALSE;
+    const QELDIRECTION dir = QEL_DirectionOf(iAction);
+    if (dir == kDirUnknown) return;
+    if (g_InputState.dir == dir) g_InputState.dir = g_InputState.prevdir;
+    g_InputState.prevdir = kDirUnknown;
+}
+
 static void QEL_KeyDown(const SDL_keysym& keysym)
 {
     if (keysym.mod & KMOD_ALT)
@@ -73,45 +120,17 @@ static void QEL_KeyDown(const SDL_keysym& keysym)
         }
         if (keysym.sym == SDLK_F4) QEL_Quit();
     }
-
-    const QELDIRECTION dir = QEL_DirectionOfKey(keysym.sym);
-    if (dir != kDirUnknown)
-    {
-        const BOOL fInBattle = gpGlobals != nullptr && gpGlobals->fInBattle;
-        g_InputState.prevdir = fInBattle ? kDirUnknown : g_InputState.dir;
-        g_InputState.dir = dir;
-        g_InputState.dwKeyPress |= g_rgDirBit[dir];
-        return;
-    }
-
-    switch (keysym.sym)
-    {
-        case SDLK_p:
-        case SDLK_HASH:
-            VIDEO_SaveScreenshot();
-            return;
-        case SDLK_F2:
-            VIDEO_ToggleRotoMode();
-            return;
-        default:
-            break;
-    }
-
-    for (const KEYMAP& m : g_rgKeyMap)
-        if (m.key == keysym.sym) g_InputState.dwKeyPress |= m.dwKey;
+    QEL_ActionDown(QEL_KeyAction(keysym.sym));
 }
 
-static void QEL_KeyUp(const SDL_keysym& keysym)
+// iStick is the joystick's axis number; what it steers comes from the settings.
+static void QEL_JoyAxis(int iStick, Sint16 sValue)
 {
-    const QELDIRECTION dir = QEL_DirectionOfKey(keysym.sym);
-    if (dir == kDirUnknown) return;
-    if (g_InputState.dir == dir) g_InputState.dir = g_InputState.prevdir;
-    g_InputState.prevdir = kDirUnknown;
-}
-
-static void QEL_JoyAxis(int iAxis, Sint16 value)
-{
-    if (iAxis != 0 && iAxis != 1) return;
+    const int use =
+        iStick >= 0 && iStick < kMaxJoyAxes ? g_Settings.rgAxisUse[iStick] : static_cast<int>(kAxisNone);
+    if (use == kAxisNone) return;
+    const int iAxis = use == kAxisHorizontal || use == kAxisHorizontalInverted ? 0 : 1;
+    const int value = use == kAxisHorizontalInverted || use == kAxisVerticalInverted ? -sValue : sValue;
     if (value > kStickThreshold || value < -kStickThreshold)
     {
         const QELDIRECTION dir =
@@ -152,13 +171,16 @@ int SDLCALL QEL_EventFilter(const SDL_Event* lpEvent)
             QEL_KeyDown(lpEvent->key.keysym);
             break;
         case SDL_KEYUP:
-            QEL_KeyUp(lpEvent->key.keysym);
+            QEL_ActionUp(QEL_KeyAction(lpEvent->key.keysym.sym));
             break;
         case SDL_JOYAXISMOTION:
             QEL_JoyAxis(lpEvent->jaxis.axis, lpEvent->jaxis.value);
             break;
         case SDL_JOYBUTTONDOWN:
-            g_InputState.dwKeyPress |= (lpEvent->jbutton.button & 1) ? kKeySearch : kKeyMenu;
+            QEL_ActionDown(QEL_ButtonAction(lpEvent->jbutton.button));
+            break;
+        case SDL_JOYBUTTONUP:
+            QEL_ActionUp(QEL_ButtonAction(lpEvent->jbutton.button));
             break;
         default:
             break;
@@ -169,6 +191,7 @@ int SDLCALL QEL_EventFilter(const SDL_Event* lpEvent)
 void QEL_InitInput()
 {
     g_InputState = {kDirUnknown, kDirUnknown, 0};
+    g_fFastForward = FALSE;
     SDL_SetEventFilter(QEL_EventFilter);
     if (g_pJoy == nullptr && g_fUseJoystick && SDL_NumJoysticks() > 0)
     {
@@ -200,4 +223,10 @@ void QEL_ProcessEvent()
 void QEL_ClearKeyState()
 {
     g_InputState.dwKeyPress = 0;
+}
+
+DWORD QEL_FrameTime(DWORD dwMs)
+{
+    if (!g_fFastForward || g_Settings.wFastForward <= 1) return dwMs;
+    return std::max<DWORD>(dwMs / g_Settings.wFastForward, 1);
 }

@@ -47,5 +47,10 @@ void QEL_ProcessEvent();
 // Forgets the pending keys; held directions stay.
 void QEL_ClearKeyState();
 
+// The wait of one frame of a loop that runs a frame every dwMs: while the fast-forward key is
+// held, dwMs divided by the settings' factor, else dwMs. Only the waits shrink; the frames
+// and their order stay.
+DWORD QEL_FrameTime(DWORD dwMs);
+
 // Handles one event; always 0, so the SDL queue never keeps an event.
 int SDLCALL QEL_EventFilter(const SDL_Event* lpEvent);

@@ -4,6 +4,7 @@
 #include "core/game.h"
 #include "core/input.h"
 #include "core/platform.h"
+#include "core/settings.h"
 #include "core/util.h"
 #include "data/global.h"
 #include "data/res.h"
@@ -79,6 +80,7 @@ QELOPTIONS QEL_ParseOptions(int argc, char* argv[])
 void QEL_Startup(const QELOPTIONS& opt)
 {
     g_fUseJoystick = opt.fUseJoystick;
+    QEL_LoadSettings();
 
     if (SDL_Init(0x100331) == -1)
     {

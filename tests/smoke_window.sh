@@ -16,6 +16,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # A play folder linking the data set's files, so screenshots and saved games stay out of it.
 work=$(mktemp -d)
+# No settings file: the programs as they are without one.
+export XDG_CONFIG_HOME="$work/config"
 trap 'rm -rf "$work"' EXIT
 for f in "$data"/*; do ln -s "$f" "$work/"; done
 cd "$work" || exit 1

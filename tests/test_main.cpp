@@ -26,6 +26,9 @@ int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The engine reads the players' settings file from here: none, so a tester's own file
+    // changes nothing (tests of the settings set the variable themselves).
+    setenv("XDG_CONFIG_HOME", HOLTRA_BINARY_DIR "/no-settings", 1);
     testing::InitGoogleTest(&argc, argv);
     // Engine sessions run SDL's audio thread: a death test forked beside it could inherit the
     // audio lock held and hang in the shutdown, so the child starts afresh instead.

@@ -303,10 +303,13 @@ TEST_F(VIDEO_SUITE, FastZoomEqualsWholePictureZoom)
     struct ZOOMCASE
     {
         WORD w, h;
+        SCALEMODE mode = kScaleSpecified;
     };
     // 639x399 puts source pixels exactly halfway between window pixels every other step.
+    // The 4:3 mode zooms into a centred rectangle of the window instead.
     for (const ZOOMCASE& c : {ZOOMCASE{640, 400}, ZOOMCASE{800, 600}, ZOOMCASE{1920, 1200},
-                              ZOOMCASE{333, 777}, ZOOMCASE{200, 150}, ZOOMCASE{639, 399}})
+                              ZOOMCASE{333, 777}, ZOOMCASE{200, 150}, ZOOMCASE{639, 399},
+                              ZOOMCASE{640, 400, kScaleAspect43}, ZOOMCASE{1000, 600, kScaleAspect43}})
     {
         std::vector<std::vector<Uint8>> frames[2];
         for (int direct = 0; direct < 2; direct++)
@@ -314,6 +317,7 @@ TEST_F(VIDEO_SUITE, FastZoomEqualsWholePictureZoom)
             VIDEO_SetDirectZoomForTest(direct);
             RotoMode = 1;
             ASSERT_EQ(VIDEO_Init(c.w, c.h, FALSE), 0);
+            VIDEO_SetScaleMode(c.mode);
             std::mt19937 rng(42);
             SDL_Color pal[256];
             for (SDL_Color& col : pal)
@@ -358,7 +362,8 @@ TEST_F(VIDEO_SUITE, FastZoomEqualsWholePictureZoom)
         VIDEO_SetDirectZoomForTest(FALSE);
         ASSERT_EQ(frames[0].size(), frames[1].size());
         for (size_t i = 0; i < frames[0].size(); i++)
-            ASSERT_TRUE(frames[0][i] == frames[1][i]) << c.w << "x" << c.h << " frame " << i;
+            ASSERT_TRUE(frames[0][i] == frames[1][i])
+                << c.w << "x" << c.h << " mode " << c.mode << " frame " << i;
     }
 }
 #endif

@@ -1,10 +1,14 @@
 #include "video/video.h"
 
+#include "core/settings.h"
 #include "core/util.h"
 #include "video/palette.h"
+#include "video/pixelart.h"
+#include "video/scale.h"
 #include "video/video_seam.h"
 
 #include <algorithm>
+#include <vector>
 
 #if HOLTRA_SMOOTH_ZOOM
 #include "video/zoom.h"
@@ -29,6 +33,12 @@ static Uint32 g_dwModeFlags = 0;
 
 static constexpr int kLogicalWidth = 320;
 static constexpr int kLogicalHeight = 200;
+
+// The presentation mode, and the window rectangle the whole picture fills in it.
+static SCALEMODE g_ScaleMode = kScaleSpecified;
+static SDL_Rect g_rcPicture = {0, 0, 0, 0};
+// The doubled picture of the pixel-art filters, in gpScreenBuf's byte order.
+static std::vector<Uint8> g_rgDoubled;
 
 #if HOLTRA_SMOOTH_ZOOM
 int RotoMode = 1;
@@ -91,8 +101,8 @@ static void VIDEO_Convert(SDL_Surface* lpSrc, const SDL_Rect& rect)
 }
 
 // Brings the true-colour picture to window rectangle dst: the logical rectangle src is
-// stretched (plain-stretch builds), or rectangle zsrc of the window-sized zoomed picture is
-// shown (smooth-zoom build).
+// stretched (plain-stretch builds), or rectangle zsrc of the zoomed picture, which is the size of
+// the picture's rectangle in the window, is shown (smooth-zoom build).
 static void VIDEO_Scale(const SDL_Rect& src, const SDL_Rect& zsrc, const SDL_Rect& dst)
 {
 #if HOLTRA_SMOOTH_ZOOM
@@ -106,7 +116,7 @@ static void VIDEO_Scale(const SDL_Rect& src, const SDL_Rect& zsrc, const SDL_Rec
         return;
     }
     SDL_Rect s = zsrc, d = dst;
-    gpScreenBuf2 = zoomSurface(gpScreenBuf, gpScreenReal->w / 320.0, gpScreenReal->h / 200.0, RotoMode);
+    gpScreenBuf2 = zoomSurface(gpScreenBuf, g_rcPicture.w / 320.0, g_rcPicture.h / 200.0, RotoMode);
     if (gpScreenBuf2 == nullptr) return;
     SDL_BlitSurface(gpScreenBuf2, &s, gpScreenReal, &d);
     SDL_FreeSurface(gpScreenBuf2);
@@ -138,13 +148,68 @@ static bool VIDEO_CheckLock()
     return true;
 }
 
-// Presents the whole of an 8-bit picture, shaken when asked and a shake is pending.
+// The integer and pixel-art modes scale with our own exact nearest-neighbour scaler; the
+// specified and 4:3 modes with the build's own scaling.
+static bool VIDEO_ScalesItself()
+{
+    return g_ScaleMode == kScaleInteger || g_ScaleMode == kScaleEPX || g_ScaleMode == kScaleXBR;
+}
+
+// Readies logical rectangle rect of lpSrc for VIDEO_ScaleOwn: converted, or doubled by the
+// filter. Doubled a pixel wider on each side, since a window pixel at the rectangle's edge may
+// show the doubled pixel just outside it.
+static void VIDEO_PrepareOwn(SDL_Surface* lpSrc, const SDL_Rect& rect)
+{
+    if (g_ScaleMode == kScaleInteger)
+    {
+        VIDEO_Convert(lpSrc, rect);
+        return;
+    }
+    g_rgDoubled.resize(static_cast<size_t>(kDoubledPitch) * kDoubledHeight);
+    const SDL_Rect wide = VIDEO_MakeRect(rect.x - 1, rect.y - 1, rect.w + 2, rect.h + 2);
+    VIDEO_DoublePicture(g_ScaleMode, lpSrc, wide, gpScreenBuf->format, g_rgDoubled.data());
+}
+
+// Draws the window pixels inside clip of the readied picture, laid over rcPicture.
+static void VIDEO_ScaleOwn(const SDL_Rect& rcPicture, const SDL_Rect& clip)
+{
+    if (SDL_MUSTLOCK(gpScreenReal) && SDL_LockSurface(gpScreenReal) < 0) return;
+    if (g_ScaleMode == kScaleInteger)
+        VIDEO_ScaleNearest(static_cast<const Uint8*>(gpScreenBuf->pixels), gpScreenBuf->pitch, kLogicalWidth,
+                           kLogicalHeight, rcPicture, clip, gpScreenReal);
+    else
+        VIDEO_ScaleNearest(g_rgDoubled.data(), kDoubledPitch, kDoubledWidth, kDoubledHeight, rcPicture, clip,
+                           gpScreenReal);
+    if (SDL_MUSTLOCK(gpScreenReal)) SDL_UnlockSurface(gpScreenReal);
+}
+
+// The window around the picture's rectangle is black.
+static void VIDEO_FillBorders()
+{
+    const SDL_Rect& R = g_rcPicture;
+    const int W = gpScreenReal->w, H = gpScreenReal->h;
+    SDL_Rect rgBorder[4] = {VIDEO_MakeRect(0, 0, W, R.y), VIDEO_MakeRect(0, R.y + R.h, W, H - R.y - R.h),
+                            VIDEO_MakeRect(0, R.y, R.x, R.h),
+                            VIDEO_MakeRect(R.x + R.w, R.y, W - R.x - R.w, R.h)};
+    for (SDL_Rect& r : rgBorder)
+        if (r.w > 0 && r.h > 0) SDL_FillRect(gpScreenReal, &r, 0);
+}
+
+// Presents the whole of an 8-bit picture, shaken when asked and a shake is pending. The picture
+// fills g_rcPicture; a shaken one is moved up or down by the shake inside it.
 static void VIDEO_PresentWhole(SDL_Surface* lpSrc, bool fShake)
 {
     if (gpScreenReal == nullptr || gpScreenBuf == nullptr || lpSrc == nullptr) return;
     if (!VIDEO_CheckLock()) return;
-    const int W = gpScreenReal->w, H = gpScreenReal->h;
-    VIDEO_Convert(lpSrc, VIDEO_MakeRect(0, 0, kLogicalWidth, kLogicalHeight));
+    const SDL_Rect R = g_rcPicture;
+    const int W = R.w, H = R.h;
+    const SDL_Rect whole = VIDEO_MakeRect(0, 0, kLogicalWidth, kLogicalHeight);
+    const bool fOwn = VIDEO_ScalesItself();
+    if (fOwn)
+        VIDEO_PrepareOwn(lpSrc, whole);
+    else
+        VIDEO_Convert(lpSrc, whole);
+    VIDEO_FillBorders();
 
     if (fShake && g_wShakeTime != 0)
     {
@@ -153,27 +218,41 @@ static void VIDEO_PresentWhole(SDL_Surface* lpSrc, bool fShake)
         const int band = L * H / kLogicalHeight;
         const int ph = (kLogicalHeight - L) * H / kLogicalHeight;
         const int top = (g_wShakeTime & 1) ? 0 : band;
-        if (ph > 0)
+        if (fOwn)
         {
-            if (g_wShakeTime & 1)
-                VIDEO_Scale(VIDEO_MakeRect(0, L, kLogicalWidth, kLogicalHeight - L),
-                            VIDEO_MakeRect(0, band, W, ph), VIDEO_MakeRect(0, 0, W, ph));
-            else
-                VIDEO_Scale(VIDEO_MakeRect(0, 0, kLogicalWidth, kLogicalHeight - L),
-                            VIDEO_MakeRect(0, 0, W, ph), VIDEO_MakeRect(0, band, W, ph));
+            // The picture moved by the band; what it leaves uncovered is filled below.
+            const int shift = (g_wShakeTime & 1) ? -band : band;
+            const int shown = H - band;
+            VIDEO_ScaleOwn(VIDEO_MakeRect(R.x, R.y + shift, W, H), VIDEO_MakeRect(R.x, R.y + top, W, shown));
+            SDL_Rect uncovered = VIDEO_MakeRect(R.x, (g_wShakeTime & 1) ? R.y + shown : R.y, W, band);
+            if (uncovered.h > 0) SDL_FillRect(gpScreenReal, &uncovered, 0);
         }
-        // Everything the displaced picture leaves uncovered is black.
-        SDL_Rect above = VIDEO_MakeRect(0, 0, W, top);
-        SDL_Rect below = VIDEO_MakeRect(0, top + ph, W, H - top - ph);
-        if (above.h > 0) SDL_FillRect(gpScreenReal, &above, 0);
-        if (below.h > 0) SDL_FillRect(gpScreenReal, &below, 0);
+        else
+        {
+            if (ph > 0)
+            {
+                if (g_wShakeTime & 1)
+                    VIDEO_Scale(VIDEO_MakeRect(0, L, kLogicalWidth, kLogicalHeight - L),
+                                VIDEO_MakeRect(0, band, W, ph), VIDEO_MakeRect(R.x, R.y, W, ph));
+                else
+                    VIDEO_Scale(VIDEO_MakeRect(0, 0, kLogicalWidth, kLogicalHeight - L),
+                                VIDEO_MakeRect(0, 0, W, ph), VIDEO_MakeRect(R.x, R.y + band, W, ph));
+            }
+            // Everything the displaced picture leaves uncovered is black.
+            SDL_Rect above = VIDEO_MakeRect(R.x, R.y, W, top);
+            SDL_Rect below = VIDEO_MakeRect(R.x, R.y + top + ph, W, H - top - ph);
+            if (above.h > 0) SDL_FillRect(gpScreenReal, &above, 0);
+            if (below.h > 0) SDL_FillRect(gpScreenReal, &below, 0);
+        }
         SDL_UpdateRect(gpScreenReal, 0, 0, 0, 0);
         g_wShakeTime--;
         return;
     }
 
-    const SDL_Rect all = VIDEO_MakeRect(0, 0, W, H);
-    VIDEO_Scale(VIDEO_MakeRect(0, 0, kLogicalWidth, kLogicalHeight), all, all);
+    if (fOwn)
+        VIDEO_ScaleOwn(R, R);
+    else
+        VIDEO_Scale(whole, VIDEO_MakeRect(0, 0, W, H), R);
     SDL_UpdateRect(gpScreenReal, 0, 0, 0, 0);
 }
 
@@ -197,13 +276,38 @@ void VIDEO_UpdateScreen(const SDL_Rect* lpRect)
     if (w <= 0 || h <= 0) return;
     if (!VIDEO_CheckLock()) return;
 
-    const int W = gpScreenReal->w, H = gpScreenReal->h;
+    const SDL_Rect R = g_rcPicture;
+    const int W = R.w, H = R.h;
     const SDL_Rect src = VIDEO_MakeRect(x, y, w, h);
-    const SDL_Rect dst = VIDEO_MakeRect(x * W / kLogicalWidth, y * H / kLogicalHeight, w * W / kLogicalWidth,
-                                        h * H / kLogicalHeight);
+    if (VIDEO_ScalesItself())
+    {
+        // Every window pixel from the rectangle's first to its last, so that updates side by
+        // side leave no gap between them.
+        const int x0 = x * W / kLogicalWidth, y0 = y * H / kLogicalHeight;
+        const SDL_Rect clip = VIDEO_MakeRect(R.x + x0, R.y + y0, (x + w) * W / kLogicalWidth - x0,
+                                             (y + h) * H / kLogicalHeight - y0);
+        if (clip.w == 0 || clip.h == 0) return;
+        VIDEO_PrepareOwn(gpScreen, src);
+        VIDEO_ScaleOwn(R, clip);
+        SDL_UpdateRect(gpScreenReal, clip.x, clip.y, clip.w, clip.h);
+        return;
+    }
+    const SDL_Rect zsrc = VIDEO_MakeRect(x * W / kLogicalWidth, y * H / kLogicalHeight, w * W / kLogicalWidth,
+                                         h * H / kLogicalHeight);
+    const SDL_Rect dst = VIDEO_MakeRect(R.x + zsrc.x, R.y + zsrc.y, zsrc.w, zsrc.h);
     VIDEO_Convert(gpScreen, src);
-    VIDEO_Scale(src, dst, dst);
+    VIDEO_Scale(src, zsrc, dst);
     SDL_UpdateRect(gpScreenReal, dst.x, dst.y, dst.w, dst.h);
+}
+
+// Places the picture in the window for the current mode; the zoom follows its size.
+static void VIDEO_PlacePicture()
+{
+    if (gpScreenReal == nullptr) return;
+    g_rcPicture = VIDEO_PictureRect(g_ScaleMode, gpScreenReal->w, gpScreenReal->h);
+#if HOLTRA_SMOOTH_ZOOM
+    g_fFastZoom = VIDEO_ZoomSetup(gpScreenBuf, gpScreenReal, g_rcPicture.w, g_rcPicture.h);
+#endif
 }
 
 // Sets the window mode; on success the zoomed picture follows the new size.
@@ -213,9 +317,7 @@ static bool VIDEO_SetMode(int w, int h, Uint32 flags)
     if (real == nullptr) return false;
     gpScreenReal = real;
     g_dwModeFlags = flags | (real->flags & SDL_FULLSCREEN);
-#if HOLTRA_SMOOTH_ZOOM
-    g_fFastZoom = VIDEO_ZoomSetup(gpScreenBuf, gpScreenReal);
-#endif
+    VIDEO_PlacePicture();
     return true;
 }
 
@@ -232,6 +334,7 @@ INT VIDEO_Init(WORD wScreenWidth, WORD wScreenHeight, BOOL fFullScreen)
     g_wInitialHeight = wScreenHeight;
     g_wShakeTime = 0;
     g_wShakeLevel = 0;
+    g_ScaleMode = g_Settings.scale;
 
     const Uint32 full = fFullScreen ? SDL_FULLSCREEN : 0;
     if (!VIDEO_SetMode(wScreenWidth, wScreenHeight, SDL_HWSURFACE | SDL_RESIZABLE | full) &&
@@ -241,9 +344,7 @@ INT VIDEO_Init(WORD wScreenWidth, WORD wScreenHeight, BOOL fFullScreen)
     gpScreen = VIDEO_MakeSurface(8);
     gpScreenBak = VIDEO_MakeSurface(8);
     gpScreenBuf = VIDEO_MakeSurface(24);
-#if HOLTRA_SMOOTH_ZOOM
-    g_fFastZoom = VIDEO_ZoomSetup(gpScreenBuf, gpScreenReal);
-#endif
+    VIDEO_PlacePicture();
     if (gpScreen == nullptr || gpScreenBak == nullptr || gpScreenBuf == nullptr)
     {
         VIDEO_Shutdown();
@@ -270,6 +371,7 @@ void VIDEO_Shutdown()
 #endif
     // The window surface belongs to SDL and goes with SDL_Quit or the next mode.
     gpScreenReal = nullptr;
+    g_rgDoubled = std::vector<Uint8>();
 }
 
 void VIDEO_SetPalette(const SDL_Color rgPalette[256])
@@ -343,6 +445,23 @@ void VIDEO_ToggleRotoMode()
     RotoMode = RotoMode ? 0 : 1;
     VIDEO_UpdateScreen(nullptr);
 #endif
+}
+
+void VIDEO_SetScaleMode(SCALEMODE mode)
+{
+    g_ScaleMode = mode >= kScaleSpecified && mode < kScaleModes ? mode : kScaleSpecified;
+    VIDEO_PlacePicture();
+    VIDEO_UpdateScreen(nullptr);
+}
+
+void VIDEO_CycleScaleMode()
+{
+    VIDEO_SetScaleMode(static_cast<SCALEMODE>((g_ScaleMode + 1) % kScaleModes));
+}
+
+SCALEMODE VIDEO_GetScaleMode()
+{
+    return g_ScaleMode;
 }
 
 void VIDEO_SaveScreenshot()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common.h"
+#include "core/settings.h"
 
 extern SDL_Surface* gpScreen;     // everything is drawn here: 320x200, 8 bits
 extern SDL_Surface* gpScreenBak;  // a saved picture, same shape and palette
@@ -27,6 +28,11 @@ void VIDEO_Resize(INT w, INT h);
 void VIDEO_ToggleFullscreen();
 // Flips RotoMode and presents the whole screen; does nothing in the plain-stretch builds.
 void VIDEO_ToggleRotoMode();
+// The presentation mode (the settings' scale at start-up): placing the picture again and
+// presenting the whole screen. Cycling goes through the modes in their order and back.
+void VIDEO_SetScaleMode(SCALEMODE mode);
+void VIDEO_CycleScaleMode();
+SCALEMODE VIDEO_GetScaleMode();
 // Writes the window picture to the first free "./scrnNNNN.bmp"; nothing when all are taken.
 void VIDEO_SaveScreenshot();
 

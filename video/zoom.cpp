@@ -66,7 +66,7 @@ static void VIDEO_BuildAxis(ZOOMAXIS* axis, int iSource, int iDest, bool fSmooth
     }
 }
 
-BOOL VIDEO_ZoomSetup(const SDL_Surface* lpPicture, const SDL_Surface* lpWindow)
+BOOL VIDEO_ZoomSetup(const SDL_Surface* lpPicture, const SDL_Surface* lpWindow, int iWidth, int iHeight)
 {
     ZOOM& z = g_Zoom;
     z.fReady = FALSE;
@@ -76,7 +76,7 @@ BOOL VIDEO_ZoomSetup(const SDL_Surface* lpPicture, const SDL_Surface* lpWindow)
     if (p->BytesPerPixel != kBytes || w->BytesPerPixel != kBytes || p->Rmask != w->Rmask ||
         p->Gmask != w->Gmask || p->Bmask != w->Bmask)
         return FALSE;
-    zoomSurfaceSize(kWidth, kHeight, lpWindow->w / 320.0, lpWindow->h / 200.0, &z.nWidth, &z.nHeight);
+    zoomSurfaceSize(kWidth, kHeight, iWidth / 320.0, iHeight / 200.0, &z.nWidth, &z.nHeight);
     if (z.nWidth <= 0 || z.nHeight <= 0) return FALSE;
     for (int s = 0; s < 2; s++)
     {

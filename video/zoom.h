@@ -4,10 +4,10 @@
 
 #include "common.h"
 
-// Prepares the zoom of the 320x200 picture lpPicture to the size zoomSurface gives for
-// lpWindow. FALSE when the window's pixels are not laid out like the picture's (three bytes
-// each, the same masks); then the caller zooms with zoomSurface itself.
-BOOL VIDEO_ZoomSetup(const SDL_Surface* lpPicture, const SDL_Surface* lpWindow);
+// Prepares the zoom of the 320x200 picture lpPicture to the size zoomSurface gives for an
+// iWidth x iHeight rectangle of lpWindow. FALSE when the window's pixels are not laid out like the picture's
+// (three bytes each, the same masks); then the caller zooms with zoomSurface itself.
+BOOL VIDEO_ZoomSetup(const SDL_Surface* lpPicture, const SDL_Surface* lpWindow, int iWidth, int iHeight);
 void VIDEO_ZoomFree();
 
 // Writes the rectangle rcZoomed of the zoomed picture (clipped to it) into the window with its

@@ -1,9 +1,10 @@
 // The scenario language: header lines (start, call, set, builds, seed, slot) and timed steps.
 #include "tests/scenario/scenario.h"
 
+#include "core/keynames.h"
+
 #include <cctype>
 #include <cmath>
-#include <map>
 #include <sstream>
 
 namespace
@@ -78,32 +79,6 @@ bool SCENARIO_IsTime(const std::string& w)
     return w == "end" || w[0] == '+' || std::isdigit(static_cast<unsigned char>(w[0]));
 }
 
-const std::map<std::string, SDLKey>& SCENARIO_KeyNames()
-{
-    static const std::map<std::string, SDLKey> names = []
-    {
-        std::map<std::string, SDLKey> m = {
-            {"return", SDLK_RETURN}, {"escape", SDLK_ESCAPE},
-            {"space", SDLK_SPACE},   {"up", SDLK_UP},
-            {"down", SDLK_DOWN},     {"left", SDLK_LEFT},
-            {"right", SDLK_RIGHT},   {"insert", SDLK_INSERT},
-            {"pageup", SDLK_PAGEUP}, {"pagedown", SDLK_PAGEDOWN},
-            {"lalt", SDLK_LALT},     {"ralt", SDLK_RALT},
-            {"lctrl", SDLK_LCTRL},   {"kpenter", SDLK_KP_ENTER},
-            {"hash", SDLK_HASH},
-        };
-        for (char c = 'a'; c <= 'z'; c++) m[std::string(1, c)] = static_cast<SDLKey>(SDLK_a + (c - 'a'));
-        for (char c = '0'; c <= '9'; c++)
-        {
-            m[std::string(1, c)] = static_cast<SDLKey>(SDLK_0 + (c - '0'));
-            m[std::string("kp") + c] = static_cast<SDLKey>(SDLK_KP0 + (c - '0'));
-        }
-        for (int i = 1; i <= 12; i++) m["f" + std::to_string(i)] = static_cast<SDLKey>(SDLK_F1 + i - 1);
-        return m;
-    }();
-    return names;
-}
-
 } // namespace
 
 bool SCENARIO_KeyByName(const std::string& strName, SDLKey* lpKey, SDLMod* lpMod)
@@ -124,9 +99,9 @@ bool SCENARIO_KeyByName(const std::string& strName, SDLKey* lpKey, SDLMod* lpMod
                 found = true;
             }
     }
-    const auto it = SCENARIO_KeyNames().find(s);
-    if (it == SCENARIO_KeyNames().end()) return false;
-    *lpKey = it->second;
+    const SDLKey key = QEL_KeyByName(s.c_str());
+    if (key == SDLK_UNKNOWN) return false;
+    *lpKey = key;
     *lpMod = static_cast<SDLMod>(mod);
     return true;
 }
@@ -237,6 +212,21 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
                     return fail("slot files lie beside the scenario");
                 sc->rgSlots.push_back({static_cast<int>(v), w[2], 0});
             }
+            else if (kw == "settings")
+            {
+                if (w.size() != 2 || w[1].find("..") != std::string::npos || w[1][0] == '/')
+                    return fail("settings takes a file beside the scenario");
+                sc->strSettings = w[1];
+            }
+            else if (kw == "window")
+            {
+                long long cx = 0, cy = 0;
+                if (w.size() != 3 || !SCENARIO_Integer(w[1], &cx) || !SCENARIO_Integer(w[2], &cy) || cx < 1 ||
+                    cy < 1 || cx > 4096 || cy > 4096)
+                    return fail("window W H, 1 to 4096 each");
+                sc->wWindowWidth = static_cast<WORD>(cx);
+                sc->wWindowHeight = static_cast<WORD>(cy);
+            }
             else
             {
                 return fail("unknown line \"" + kw + "\"");
@@ -279,9 +269,9 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
             bool fRelative = false;
             if (nArgs == 2 && !SCENARIO_Time(w[3], &fRelative, &st.dwHold)) return fail("bad hold time");
         }
-        else if (act == "shot" || act == "golden")
+        else if (act == "shot" || act == "golden" || act == "window")
         {
-            st.kind = act == "shot" ? kStepShot : kStepGolden;
+            st.kind = act == "shot" ? kStepShot : act == "golden" ? kStepGolden : kStepWindow;
             if (nArgs != 1 || !SCENARIO_PictureName(w[2]))
                 return fail(act + " takes a name of letters, digits, - and _");
             st.rgNames = {w[2]};

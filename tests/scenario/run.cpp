@@ -70,6 +70,28 @@ KITPNG ScreenPicture()
     return png;
 }
 
+// The window as the player sees it: true colour at the window's size.
+KITPNG WindowPicture()
+{
+    KITPNG png;
+    png.iWidth = gpScreenReal->w;
+    png.iHeight = gpScreenReal->h;
+    const int bpp = gpScreenReal->format->BytesPerPixel;
+    for (int y = 0; y < gpScreenReal->h; y++)
+    {
+        const Uint8* row = static_cast<const Uint8*>(gpScreenReal->pixels) + y * gpScreenReal->pitch;
+        for (int x = 0; x < gpScreenReal->w; x++)
+        {
+            Uint32 v = 0;
+            memcpy(&v, row + x * bpp, static_cast<size_t>(bpp));
+            Uint8 rgb[3];
+            SDL_GetRGB(v, gpScreenReal->format, &rgb[0], &rgb[1], &rgb[2]);
+            png.pixels.insert(png.pixels.end(), {rgb[0], rgb[1], rgb[2], 255});
+        }
+    }
+    return png;
+}
+
 bool SavePicture(const SCENARIOSTEP& st, const std::string& strPath, const KITPNG& png)
 {
     std::string error;
@@ -97,23 +119,37 @@ void CompareGolden(const SCENARIOSTEP& st, const KITPNG& actual)
         Fail(&st, "no golden picture " + strGolden + " (" + error + "); HOLTRA_GOLDEN_UPDATE=1 writes it");
         return;
     }
-    if (!want.fIndexed || want.iWidth != actual.iWidth || want.iHeight != actual.iHeight)
+    if (want.fIndexed != actual.fIndexed || want.iWidth != actual.iWidth || want.iHeight != actual.iHeight)
     {
-        Fail(&st, "golden picture " + strGolden + " is not an indexed " + std::to_string(actual.iWidth) +
+        Fail(&st, "golden picture " + strGolden + " is not " +
+                      (actual.fIndexed ? "an indexed " : "a true-colour ") + std::to_string(actual.iWidth) +
                       "x" + std::to_string(actual.iHeight) + " picture");
         return;
     }
+    // Indexed pictures compare one byte a pixel, true-colour ones four.
+    const size_t nBytes = actual.fIndexed ? 1 : 4;
+    auto pixel = [&](const KITPNG& png, size_t i)
+    {
+        long long v = 0;
+        for (size_t b = 0; b < nBytes; b++) v = (v << 8) | png.pixels[i * nBytes + b];
+        return nBytes == 1 ? v : v >> 8; // RGB without the alpha
+    };
     size_t nDiff = 0, iFirst = 0;
-    for (size_t i = 0; i < actual.pixels.size(); i++)
-        if (want.pixels[i] != actual.pixels[i] && nDiff++ == 0) iFirst = i;
+    for (size_t i = 0; i < actual.pixels.size() / nBytes; i++)
+        if (pixel(want, i) != pixel(actual, i) && nDiff++ == 0) iFirst = i;
     if (nDiff > 0)
     {
         const int x = static_cast<int>(iFirst % actual.iWidth), y = static_cast<int>(iFirst / actual.iWidth);
-        Fail(&st, "screen differs from " + strGolden + " in " + std::to_string(nDiff) +
-                      " pixels; first at (" + std::to_string(x) + ", " + std::to_string(y) + "): expected " +
-                      std::to_string(want.pixels[iFirst]) + ", got " + std::to_string(actual.pixels[iFirst]));
+        char msg[64];
+        snprintf(msg, sizeof(msg),
+                 actual.fIndexed ? "expected %lld, got %lld" : "expected %06llX, got %06llX",
+                 pixel(want, iFirst), pixel(actual, iFirst));
+        Fail(&st, std::string(actual.fIndexed ? "screen" : "window") + " differs from " + strGolden + " in " +
+                      std::to_string(nDiff) + " pixels; first at (" + std::to_string(x) + ", " +
+                      std::to_string(y) + "): " + msg);
         return;
     }
+    if (!actual.fIndexed) return;
     want.palette.resize(256);
     for (int i = 0; i < 256; i++)
     {
@@ -161,6 +197,15 @@ void Execute(size_t iStep)
             const std::string strPath = g_Run.strOut + "/" + st.rgNames[0] + ".png";
             if (SavePicture(st, strPath, png)) g_Run.strLastPicture = strPath;
             if (st.kind == kStepGolden) CompareGolden(st, png);
+            return;
+        }
+        case kStepWindow:
+        {
+            if (gpScreenReal == nullptr) return Fail(&st, "no window to save");
+            const KITPNG png = WindowPicture();
+            const std::string strPath = g_Run.strOut + "/" + st.rgNames[0] + ".png";
+            if (SavePicture(st, strPath, png)) g_Run.strLastPicture = strPath;
+            CompareGolden(st, png);
             return;
         }
         case kStepDump:
@@ -227,7 +272,7 @@ int Verdict()
 void Prelude()
 {
     // A stage that fails ends the process through the engine's fatal error.
-    QEL_Startup({320, 200, FALSE, FALSE});
+    QEL_Startup({g_Run.lpScenario->wWindowWidth, g_Run.lpScenario->wWindowHeight, FALSE, FALSE});
     std::string error;
     for (const SCENARIOPRELUDE& p : g_Run.lpScenario->rgPrelude)
     {
@@ -275,6 +320,15 @@ bool PreparePlayFolder(std::string* lpError)
         }
         fs::copy_file(fs::path(sc.strDir) / s.strFile, slot, ec);
         if (ec) return *lpError = "cannot copy slot file " + s.strFile, false;
+    }
+    // The players' settings come from the run's own folder: the scenario's file, or none.
+    const fs::path config = fs::path(g_Run.strOut) / "config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    if (!sc.strSettings.empty())
+    {
+        fs::create_directories(config / "holtra", ec);
+        fs::copy_file(fs::path(sc.strDir) / sc.strSettings, config / "holtra" / "settings.ini", ec);
+        if (ec) return *lpError = "cannot copy settings file " + sc.strSettings, false;
     }
     if (chdir(play.c_str()) != 0) return *lpError = "cannot enter " + play.string(), false;
     return true;
@@ -401,7 +455,7 @@ int SCENARIO_Run(const SCENARIO& sc, const SCENARIOOPTIONS& options)
         {
             if (sc.start == kStartLoad)
             {
-                QEL_Startup({320, 200, FALSE, FALSE});
+                QEL_Startup({sc.wWindowWidth, sc.wWindowHeight, FALSE, FALSE});
                 QEL_GameMain();
             }
             else if (sc.start == kStartEntry)

@@ -15,6 +15,7 @@ typedef enum tagSTEPKIND
     kStepRelease, // key up
     kStepShot,    // save the screen as NAME.png in the output folder
     kStepGolden,  // compare the screen with the golden picture NAME.png
+    kStepWindow,  // compare the window's true-colour picture with the golden picture NAME.png
     kStepDump,    // print named values
     kStepExpect,  // compare a named value (the name "exit": the game must end the process)
     kStepSet,     // change a named value
@@ -71,6 +72,8 @@ typedef struct tagSCENARIO
     INT iSeed = 1;
     Uint32 dwLimit = 0; // virtual time the run may take; 0: 60 s past the last step
     std::vector<SCENARIOSLOT> rgSlots;
+    std::string strSettings;                      // a settings file beside the scenario, or none
+    WORD wWindowWidth = 320, wWindowHeight = 200; // the window of the call start
     std::vector<SCENARIOPRELUDE> rgPrelude;
     std::vector<SCENARIOSTEP> rgSteps;
 } SCENARIO;

@@ -523,6 +523,14 @@ std::vector<SCENARIOVALUE> MakeValues()
              return true;
          },
          {}},
+        {"scale",
+         "presentation mode (0 specified, 1 integer, 2 4:3, 3 EPX, 4 xBR)",
+         [](const INDEX&, long long* out, std::string*)
+         {
+             *out = VIDEO_GetScaleMode();
+             return true;
+         },
+         {}},
     };
 }
 
