@@ -1,5 +1,6 @@
 // Instructions that move and change event objects, move the party and the view, change scenes
 // and maps, and test positions and scene membership.
+#include "battle/battle.h"
 #include "core/input.h"
 #include "core/util.h"
 #include "data/res.h"
@@ -321,6 +322,7 @@ static WORD SCRIPT_SetParty(const SCRIPTCALL& c)
         if (w == 0) continue;
         if (w > MAX_PLAYER_ROLES) SCRIPT_Refuse(c, va("role %d does not exist", w - 1));
         gpGlobals->rgParty[n].wPlayerRole = static_cast<WORD>(w - 1);
+        g_Battle.rgPlayer[n].action.ActionType = kBattleActionAttack;
         n++;
     }
     if (n == 0)

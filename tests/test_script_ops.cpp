@@ -1,6 +1,7 @@
 // The interpreter's instructions, a row or two each: a short script on a fresh new game of the
 // demo, the state it starts from, and what it must have changed. Then the equipment bonuses a
 // new game gets from the equip scripts, and operands that name nothing.
+#include "battle/battle.h"
 #include "scene/scene.h"
 #include "tests/scripttest.h"
 #include "video/video.h"
@@ -571,13 +572,21 @@ TEST_F(ScriptOps, EventObjectsPartyAndScenes)
         {"0x0075 sets the party",
          {E(0x0075, 3, 0, 1)},
          1,
-         [] { QEL_AddPoisonForPlayer(0, kPoison); },
+         []
+         {
+             QEL_AddPoisonForPlayer(0, kPoison);
+             for (BATTLEPLAYER& p : g_Battle.rgPlayer) p.action.ActionType = kBattleActionMagic;
+         },
          [](WORD)
          {
              EXPECT_EQ(gpGlobals->wMaxPartyMemberIndex, 1);
              EXPECT_EQ(gpGlobals->rgParty[0].wPlayerRole, 2);
              EXPECT_EQ(gpGlobals->rgParty[1].wPlayerRole, 0);
              EXPECT_FALSE(QEL_IsPlayerPoisonedByKind(0, kPoison));
+             // The new members' battle commands start as attacks; the empty place keeps its own.
+             EXPECT_EQ(g_Battle.rgPlayer[0].action.ActionType, kBattleActionAttack);
+             EXPECT_EQ(g_Battle.rgPlayer[1].action.ActionType, kBattleActionAttack);
+             EXPECT_EQ(g_Battle.rgPlayer[2].action.ActionType, kBattleActionMagic);
          }},
         {"0x0079 jumps for a member's name",
          {E(0x0079, 0, kJumped)},
