@@ -64,7 +64,7 @@ bool QEL_RunTouchTriggers()
                  QEL_DistanceFromParty(obj) <= 32 * obj.wTriggerMode - 113)
         {
             if (obj.nSpriteFrames != 0) QEL_FaceParty(obj);
-            obj.wTriggerScript = QEL_RunTriggerScript(obj.wTriggerScript, static_cast<WORD>(i + 1));
+            QEL_RunTriggerScriptFrom(&obj.wTriggerScript, static_cast<WORD>(i + 1));
             QEL_ClearKeyState();
             if (QEL_SceneChanged()) return false;
         }
@@ -103,7 +103,7 @@ void QEL_GameUpdate(BOOL fTrigger)
         {
             gv.fEnteringScene = FALSE;
             SCENE& scene = gv.g.rgScene[s - 1];
-            scene.wScriptOnEnter = QEL_RunTriggerScript(scene.wScriptOnEnter, 0xFFFF);
+            QEL_RunTriggerScriptFrom(&scene.wScriptOnEnter, 0xFFFF);
             if (QEL_SceneChanged()) return;
             QEL_ClearKeyState();
             QEL_MakeScene();
@@ -179,7 +179,7 @@ void QEL_Search()
                 QEL_MakeScene();
                 VIDEO_UpdateScreen(nullptr);
             }
-            obj.wTriggerScript = QEL_RunTriggerScript(obj.wTriggerScript, static_cast<WORD>(k + 1));
+            QEL_RunTriggerScriptFrom(&obj.wTriggerScript, static_cast<WORD>(k + 1));
             UTIL_Delay(50);
             QEL_ClearKeyState();
             return;

@@ -12,7 +12,7 @@ namespace
 void QEL_UseItemOn(WORD wItem, WORD wTarget)
 {
     OBJECT_ITEM& item = gpGlobals->g.rgObject[wItem].item;
-    item.wScriptOnUse = QEL_RunTriggerScript(item.wScriptOnUse, wTarget);
+    QEL_RunTriggerScriptFrom(&item.wScriptOnUse, wTarget);
     if ((item.wFlags & kItemFlagConsuming) && g_fScriptSuccess) QEL_AddItemToInventory(wItem, -1);
 }
 } // namespace

@@ -295,6 +295,13 @@ WORD QEL_RunTriggerScript(WORD wScriptEntry, WORD wEventObjectID)
     return wNextScriptEntry;
 }
 
+void QEL_RunTriggerScriptFrom(WORD* lpwScript, WORD wEventObjectID)
+{
+    const BOOL fStarted = gpGlobals->fGameStart;
+    const WORD wNext = QEL_RunTriggerScript(*lpwScript, wEventObjectID);
+    if (fStarted || !gpGlobals->fGameStart) *lpwScript = wNext;
+}
+
 WORD QEL_RunAutoScript(WORD wScriptEntry, WORD wEventObjectID)
 {
     const LPEVENTOBJECT lpObj = SCRIPT_EventObject(wEventObjectID);

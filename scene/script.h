@@ -12,6 +12,9 @@ extern int g_iCurEquipPart;     // the equipment layer an equip script writes, -
 // continues next time. wEventObjectID is the script's event object (0 none, 0xFFFF the one of
 // the previous trigger script), or a role or enemy slot for effect scripts.
 WORD QEL_RunTriggerScript(WORD wScriptEntry, WORD wEventObjectID);
+// Runs the trigger script that *lpwScript names and stores there where it continues. A script
+// that loaded a game (a game over) leaves the loaded game's own value in place.
+void QEL_RunTriggerScriptFrom(WORD* lpwScript, WORD wEventObjectID);
 
 // Runs one step of an auto script (plus the jumps it executes at once) and returns the entry
 // to run next frame.

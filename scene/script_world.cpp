@@ -124,7 +124,7 @@ static WORD SCRIPT_Teleport(const SCRIPTCALL& c)
         g_fScriptSuccess = FALSE;
         return c.op0;
     }
-    s.wScriptOnTeleport = QEL_RunTriggerScript(s.wScriptOnTeleport, 0xFFFF);
+    QEL_RunTriggerScriptFrom(&s.wScriptOnTeleport, 0xFFFF);
     return SCRIPT_Next(c);
 }
 

@@ -198,6 +198,39 @@ TEST_F(PlayTest, TheEnterScriptRunsOnceAndAScriptThatChangesSceneEndsTheUpdate)
     EXPECT_EQ(gpGlobals->dwFrameNum, dwFrame);
 }
 
+TEST_F(PlayTest, AScriptThatReloadsTheGameLeavesTheLoadedPointersAlone)
+{
+    // The demo's own table (its equip scripts run on the reload) with a game over after it.
+    std::vector<SCRIPTENTRY> script(m_lpDemoScript + 1, m_lpDemoScript + m_nDemoScript);
+    const WORD wGameOver = static_cast<WORD>(m_nDemoScript);
+    script.push_back({0x004E, {0, 0, 0}});
+    UseScript(script);
+    const WORD wEnter = gpGlobals->g.rgScene[0].wScriptOnEnter, wTouch = m_lpDemoObjects[0].wTriggerScript;
+    gpGlobals->bCurrentSaveSlot = 0; // the reload starts a new game
+
+    const struct
+    {
+        const char* name;
+        bool fEnter;
+    } rgCases[] = {{"enter script", true}, {"touch script", false}};
+    for (const auto& c : rgCases)
+    {
+        SCOPED_TRACE(c.name);
+        UseObjects(4);
+        gpGlobals->viewport = QEL_XY(kLeaderX - 160, kLeaderY - 112);
+        gpGlobals->fGameStart = FALSE;
+        gpGlobals->fEnteringScene = c.fEnter;
+        if (c.fEnter)
+            gpGlobals->g.rgScene[0].wScriptOnEnter = wGameOver;
+        else
+            Put(1, 0, 0, kTriggerTouchNear).wTriggerScript = wGameOver;
+        QEL_GameUpdate(TRUE);
+        EXPECT_TRUE(gpGlobals->fGameStart);
+        EXPECT_EQ(gpGlobals->g.rgScene[0].wScriptOnEnter, wEnter);
+        EXPECT_EQ(Object(1).wTriggerScript, wTouch);
+    }
+}
+
 TEST_F(PlayTest, WaitForKeyEndsOnTheMenuOrSearchKeyOrItsTimeOut)
 {
     const struct
