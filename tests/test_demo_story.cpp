@@ -264,8 +264,8 @@ bool IsTitle(const std::string& s)
 }
 } // namespace
 
-// Every dialog line of the story stays on the screen and clear of the face beside it; description
-// lines fit the item and magic menus.
+// Every dialog line of the story stays on the screen and clear of the face beside it, questions
+// clear of the yes/no boxes; description lines fit the item and magic menus.
 TEST(DemoStory, DialogLinesFitTheirBoxes)
 {
     std::vector<std::string> messages;
@@ -294,6 +294,12 @@ TEST(DemoStory, DialogLinesFitTheirBoxes)
         const WORD op = s.wOperation;
         if (op != 0xFFFF)
         {
+            // The yes/no boxes cover the lower box and the centre's fourth line.
+            if (op == 0x000A)
+            {
+                EXPECT_NE(place, kLower) << "entry " << e << ": a question under the yes/no boxes";
+                EXPECT_FALSE(place == kCenter && nLine > 3) << "entry " << e;
+            }
             nLine = 0;
             if (op <= 0x0002) place = kUpper, fFace = false;
             if (op == 0x003B) place = kCenter;
