@@ -43,15 +43,8 @@ int CMD_Extract(const KITCALL& call)
     std::string error;
     if (!KIT_ReadMKF(path, &chunks, &error)) return CMD_Fail(error);
     // Chunk files left from another archive would be packed with these ones.
-    std::map<unsigned long, std::string> stale;
-    if (!KIT_NumberedFiles(dir, ".bin", &stale, &error)) return CMD_Fail(error);
-    if (!stale.empty() && !call.Force())
-        return CMD_Fail(dir + ": holds chunk files already (" +
-                        fs::path(stale.begin()->second).filename().string() +
-                        ", ...); --force removes them first");
+    if (!CMD_ClearNumberedFiles(call, dir, ".bin", "chunk files", &error)) return CMD_Fail(error);
     std::error_code ec;
-    for (const auto& [n, file] : stale)
-        if (!fs::remove(file, ec)) return CMD_Fail(file + ": " + ec.message());
     fs::create_directories(dir, ec);
     if (ec) return CMD_Fail(dir + ": " + ec.message());
     for (size_t i = 0; i < chunks.size(); i++)

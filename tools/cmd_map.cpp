@@ -1,6 +1,8 @@
 // map command: draw a map of a data set with the engine's own tile blit, or list its tile words.
 #include "tools/command.h"
+#include "tools/kit/map.h"
 #include "tools/kit/palette.h"
+#include "tools/kit/yj2enc.h"
 
 #include "data/map.h"
 
@@ -176,6 +178,59 @@ int CMD_MapDump(const KITCALL& call)
             }
     return 0;
 }
+// The tile table of map N as stored in DIR/map.mkf, without its tile set.
+bool CMD_ReadTileTable(const std::string& dir, INT iMap, KITMAP* map, std::string* error)
+{
+    const std::string source = dir + "/map.mkf:" + std::to_string(iMap);
+    KITBYTES packed, raw;
+    if (!KIT_ReadChunkSource(source, &packed, error)) return false;
+    if (packed.empty())
+    {
+        *error = source + ": the chunk is empty";
+        return false;
+    }
+    if (!KIT_DecodeYJ2(packed, KIT_MAP_BYTES, &raw, error))
+    {
+        *error = source + ": " + *error;
+        return false;
+    }
+    if (KIT_MapFromBytes(raw, map)) return true;
+    *error = source + ": expands to " + std::to_string(raw.size()) + " bytes, a tile table has " +
+             std::to_string(KIT_MAP_BYTES);
+    return false;
+}
+
+int CMD_MapExport(const KITCALL& call)
+{
+    INT iMap = 0;
+    if (!CMD_ParseMapNumber(call.args[1].c_str(), &iMap))
+        return CMD_Usage(call, call.args[1] + ": not a map number");
+    KITMAP map;
+    std::string error;
+    if (!CMD_ReadTileTable(call.args[0], iMap, &map, &error)) return CMD_Fail(error);
+    const std::string text = KIT_MapToText(map, "map " + std::to_string(iMap));
+    if (!KIT_WriteFile(call.Given(2) ? call.args[2] : "-", KITBYTES(text.begin(), text.end()), &error))
+        return CMD_Fail(error);
+    return 0;
+}
+
+int CMD_MapBuild(const KITCALL& call)
+{
+    KITBYTES text;
+    std::string error;
+    if (!KIT_ReadFile(call.args[0], &text, &error)) return CMD_Fail(error);
+    KITMAP map;
+    if (!KIT_MapFromText(std::string(text.begin(), text.end()), call.args[0], &map, &error))
+        return CMD_Fail(error);
+    const KITBYTES body = call.Has("--raw") ? KIT_MapToBytes(map) : KIT_BuildMapChunk(map);
+    std::string archive;
+    DWORD n = 0;
+    const bool ok = KIT_SplitChunkSource(call.args[1], &archive, &n)
+                        ? KIT_ReplaceChunk(archive, n, body, &error)
+                        : KIT_WriteFile(call.args[1], body, &error);
+    return ok ? 0 : CMD_Fail(error);
+}
+
 const KITCOMMAND kGroup = {
     .name = "map",
     .summary = "draw a map of a data set to PNG, or list its tile words",
@@ -191,17 +246,38 @@ const KITCOMMAND kRender = {
     .help = "  Pixels no tile covers are transparent.\n",
     .run = CMD_MapRender,
 };
-const KITCOMMAND kExport = {
-    .name = "map export",
+const KITCOMMAND kDump = {
+    .name = "map dump",
     .args = {{"DIR", kArgInDir}, {"N", kArgText}},
     .summary = "list the tile words of map N, one line per cell in drawing order",
     .help = "  Each line: y x h, the tile word, its bottom and top frames with their heights ('-' for no\n"
             "  top picture, '!' for a frame the tile set does not have) and 'blocked'.\n",
     .run = CMD_MapDump,
-    .aliases = {"map dump"},
+};
+const KITCOMMAND kExport = {
+    .name = "map export",
+    .args = {{"DIR", kArgInDir}, {"N", kArgText}, {"OUT.txt", kArgOut, true}},
+    .summary = "write map N as its readable source (to standard output by default)",
+    .help = "  The source holds one grid per field of the tile words, a line per row \"Y H:\" (y 0-127,\n"
+            "  half-cell h 0-1) with the 64 columns after it: bottom and top tile pictures ('.' for no top\n"
+            "  picture), bottom-height and top-height (a hex digit a cell) and blocked ('#' or '.'); bits\n"
+            "  the engine does not read are listed under other-bits. map build turns it back into the\n"
+            "  same chunk.\n",
+    .run = CMD_MapExport,
+};
+const KITCOMMAND kBuild = {
+    .name = "map build",
+    .args = {{"SRC.txt", kArgIn}, {"OUT", kArgOutSource}},
+    .options = {{"--raw", nullptr, "write the 65536-byte tile table itself, not its compressed chunk"}},
+    .summary = "build a map's tile table from its readable source into ARCHIVE:N (or a file)",
+    .help = "  ARCHIVE:N replaces chunk N of a map archive (YJ_2-compressed, as map.mkf holds it); errors\n"
+            "  name the line of the source.\n",
+    .run = CMD_MapBuild,
 };
 } // namespace
 
 CMD_REGISTER(kGroup);
 CMD_REGISTER(kRender);
+CMD_REGISTER(kDump);
 CMD_REGISTER(kExport);
+CMD_REGISTER(kBuild);

@@ -1,6 +1,7 @@
 // picture command: RLE bitmaps, sprite sets and FBP pictures to PNG and back.
 #include "tools/command.h"
 #include "tools/kit/archives.h"
+#include "tools/kit/json.h"
 #include "tools/kit/palette.h"
 #include "tools/kit/png.h"
 #include "tools/kit/sheet.h"
@@ -187,29 +188,29 @@ int KIT_PictureExport(KITPICTUREOPTIONS& o)
                                       "/0.png, ...); give a folder, or --sheet for one PNG");
     if (oneFile && !CMD_CanWrite(*o.call, out, &error)) return CMD_Fail(error);
     KITPNG png;
+    if (oneFile && o.kind == kKindSprite)
+    {
+        const std::string layoutPath = KIT_SheetLayoutPath(out);
+        if (out == "-")
+            return CMD_Usage(*o.call, "a sheet is a PNG file and its layout beside it; give a file name");
+        if (!CMD_CanWrite(*o.call, layoutPath, &error)) return CMD_Fail(error);
+        KITJSON layout;
+        if (!KIT_BuildSheet(images, colors, &png, &layout, &error)) return CMD_Fail(name + ": " + error);
+        const std::string text = KIT_FormatJson(layout);
+        if (!KIT_WritePNG(out, png, &error) ||
+            !KIT_WriteFile(layoutPath, KITBYTES(text.begin(), text.end()), &error))
+            return CMD_Fail(error);
+        return 0;
+    }
     if (oneFile)
     {
-        std::string sizes;
-        KITIMAGE image;
-        if (o.kind != kKindSprite)
-            image = images[0];
-        else if (!KIT_BuildSheet(images, &image, &sizes))
-            return CMD_Fail(name + ": too large for one sheet; export the frames to a folder");
-        if (!KIT_PictureToPNG(image, colors, &png, &error)) return CMD_Fail(name + ": " + error);
-        if (o.kind == kKindSprite) png.text[KIT_PNG_FRAMES_KEY] = sizes;
+        if (!KIT_PictureToPNG(images[0], colors, &png, &error)) return CMD_Fail(name + ": " + error);
         if (!KIT_WritePNG(out, png, &error)) return CMD_Fail(error);
         return 0;
     }
     // Frames left from another set would be imported with these ones.
-    std::map<unsigned long, std::string> stale;
-    if (!KIT_NumberedFiles(out, ".png", &stale, &error)) return CMD_Fail(error);
-    if (!stale.empty() && !o.call->Force())
-        return CMD_Fail(out + ": holds frames already (" +
-                        fs::path(stale.begin()->second).filename().string() +
-                        ", ...); --force removes them first");
+    if (!CMD_ClearNumberedFiles(*o.call, out, ".png", "frames", &error)) return CMD_Fail(error);
     std::error_code ec;
-    for (const auto& [n, f] : stale)
-        if (!fs::remove(f, ec)) return CMD_Fail(f + ": " + ec.message());
     fs::create_directories(out, ec);
     if (ec) return CMD_Fail(out + ": " + ec.message());
     for (size_t i = 0; i < images.size(); i++)
@@ -260,12 +261,14 @@ int KIT_PictureImport(KITPICTUREOPTIONS& o)
         else
         {
             KITIMAGE sheet;
+            KITJSON layout;
+            const std::string layoutPath = KIT_SheetLayoutPath(in);
             if (!KIT_ReadImage(in, palette, o.mapColours, &sheet, &png, &error)) return CMD_Fail(error);
-            auto it = png.text.find(KIT_PNG_FRAMES_KEY);
-            if (it == png.text.end())
-                return CMD_Fail(in + ": a sheet needs its '" + KIT_PNG_FRAMES_KEY +
-                                "' text entry (as export --sheet writes); use a folder of frames");
-            if (!KIT_SplitSheet(sheet, it->second, &images, &error)) return CMD_Fail(in + ": " + error);
+            if (KIT_FileKind(layoutPath) != kFileRegular)
+                return CMD_Fail(in + ": a sheet needs its layout " + layoutPath +
+                                " (as export --sheet writes it); or give a folder of frames");
+            if (!KIT_ReadJsonFile(layoutPath, &layout, &error)) return CMD_Fail(error);
+            if (!KIT_SplitSheet(sheet, layout, &images, &error)) return CMD_Fail(layoutPath + ": " + error);
         }
         std::vector<KITBYTES> frames;
         for (const KITIMAGE& image : images) frames.push_back(KIT_EncodeRLE(image));
@@ -313,7 +316,9 @@ const std::vector<KITOPTION> kOptions = {
      "palette N (default 0) of a palette archive; export needs one (default: pat.mkf beside\n"
      "                         the archive), import only for true-colour PNGs"},
     {"--night", nullptr, "the night set of the palette"},
-    {"--sheet", nullptr, "export a sprite set as one PNG, frames side by side"},
+    {"--sheet", nullptr,
+     "export a sprite set as one PNG sheet, ten frames a row with their numbers, and its layout\n"
+     "                         (OUT.json beside OUT.png)"},
     {"--map-colours", nullptr,
      "import: map an indexed PNG by its colours too, as if true colour (for pictures drawn\n"
      "                         with another palette)"},
@@ -344,7 +349,8 @@ const KITCOMMAND kImport = {
     .args = {{"FROM", kArgInAny}, {"TO", kArgOutSource}},
     .options = kOptions,
     .summary = "write a PNG (or a folder of frames, or a sheet) as a picture",
-    .help = "  FROM is a PNG, a folder of frames 0.png, 1.png, ... or a sheet written by export --sheet;\n"
+    .help = "  FROM is a PNG, a folder of frames 0.png, 1.png, ... or a sheet written by export --sheet\n"
+            "  (with its layout FROM.json beside it: the frame sizes, which may be edited);\n"
             "  TO receives an RLE bitmap, a sprite set or a 64000-byte FBP picture.\n",
     .run = CMD_PictureRun,
 };

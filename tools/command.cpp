@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <map>
 
 namespace
 {
@@ -282,6 +284,28 @@ bool CMD_CanWrite(const KITCALL& call, const std::string& path, std::string* err
 {
     *error = CMD_ArgProblem(call.Force(), kArgOut, path);
     return error->empty();
+}
+
+bool CMD_ClearNumberedFiles(const KITCALL& call, const std::string& dir, const char* ext, const char* what,
+                            std::string* error)
+{
+    std::map<unsigned long, std::string> stale;
+    if (!KIT_NumberedFiles(dir, ext, &stale, error)) return false;
+    if (!stale.empty() && !call.Force())
+    {
+        *error = dir + ": holds " + what + " already (" +
+                 std::filesystem::path(stale.begin()->second).filename().string() +
+                 ", ...); --force removes them first";
+        return false;
+    }
+    std::error_code ec;
+    for (const auto& [n, file] : stale)
+        if (!std::filesystem::remove(file, ec))
+        {
+            *error = file + ": " + ec.message();
+            return false;
+        }
+    return true;
 }
 
 std::string CMD_Synopsis(const KITCOMMAND& command)

@@ -99,6 +99,12 @@ int CMD_Usage(const KITCALL& call, const std::string& message);
 // For outputs a command names itself (files inside an output folder).
 bool CMD_CanWrite(const KITCALL& call, const std::string& path, std::string* error);
 
+// Before a command writes numbered files ("0.png", ...) into dir: files of that kind left from
+// something else would be read back with the new ones, so they are refused, or removed with
+// --force. `what` names them ("frames").
+bool CMD_ClearNumberedFiles(const KITCALL& call, const std::string& dir, const char* ext, const char* what,
+                            std::string* error);
+
 // "X,Y,W,H" in map pixels: X and Y signed 16-bit, W and H 1 to 4096.
 bool CMD_ParseRect(const std::string& text, SDL_Rect* lpRect);
 

@@ -34,5 +34,12 @@ constexpr KITARCHIVEINFO g_rgKitArchives[] = {
     {"abc.mkf", true, true, kChunkSprites},
 };
 
+// The sprite sets of "data.mkf": the interface pieces, the battle effects and the dialog icons.
+constexpr unsigned KIT_DATA_SPRITE_CHUNKS[] = {9, 10, 12};
+
 // The archive a file name stands for (any letter case, any folder), or null.
 const KITARCHIVEINFO* KIT_FindArchive(const std::string& path);
+
+// The palette the engine shows a picture chunk with where a fixed number says so (title,
+// trademark and ending pictures, sprites and movies); 0, the usual scene palette, otherwise.
+int KIT_ShownPalette(const std::string& archive, int chunk);

@@ -90,3 +90,76 @@ bool KIT_ReadJsonFile(const std::string& path, KITJSON* j, std::string* error)
     }
     return true;
 }
+
+std::string KIT_FormatJsonLine(const KITJSON& j)
+{
+    std::string out;
+    if (j.is_object())
+    {
+        out += "{";
+        size_t i = 0;
+        for (const auto& item : j.items())
+            out +=
+                (i++ > 0 ? ", " : "") + KITJSON(item.key()).dump() + ": " + KIT_FormatJsonLine(item.value());
+        return out + "}";
+    }
+    if (j.is_array())
+    {
+        out += "[";
+        for (size_t i = 0; i < j.size(); i++) out += (i > 0 ? ", " : "") + KIT_FormatJsonLine(j[i]);
+        return out + "]";
+    }
+    return j.dump();
+}
+
+std::vector<size_t> KIT_JsonArrayLines(const std::string& text, const std::string& key)
+{
+    // Only strings and nesting matter for finding where things start in text that parsed.
+    std::vector<size_t> lines;
+    const std::string quoted = KITJSON(key).dump();
+    size_t line = 1;
+    int depth = 0;
+    bool inArray = false, expectElement = false;
+    std::string lastString;
+    for (size_t i = 0; i < text.size(); i++)
+    {
+        const char c = text[i];
+        if (c == '\n')
+        {
+            line++;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\r') continue;
+        if (inArray && depth == 2 && expectElement && c != ']')
+        {
+            lines.push_back(line);
+            expectElement = false;
+        }
+        if (c == '"')
+        {
+            const size_t start = i;
+            for (i++; i < text.size() && text[i] != '"'; i++)
+                if (text[i] == '\\') i++;
+            lastString = text.substr(start, i + 1 - start);
+            continue;
+        }
+        if (c == '{' || c == '[')
+        {
+            if (c == '[' && depth == 1 && lastString == quoted && !inArray && lines.empty())
+            {
+                inArray = true;
+                expectElement = true;
+            }
+            depth++;
+        }
+        else if (c == '}' || c == ']')
+        {
+            depth--;
+            if (inArray && depth == 1) return lines;
+        }
+        else if (c == ',' && inArray && depth == 2)
+            expectElement = true;
+        if (c != ':') lastString.clear();
+    }
+    return lines;
+}

@@ -93,6 +93,26 @@ bool KIT_WriteFile(const std::string& path, const KITBYTES& data, std::string* e
     return ok;
 }
 
+bool KIT_WriteFileIfChanged(const std::string& path, const KITBYTES& data, std::string* error,
+                            bool* lpfWritten)
+{
+    if (lpfWritten != nullptr) *lpfWritten = false;
+    KITBYTES old;
+    std::string ignored;
+    if (KIT_FileKind(path) == kFileRegular && KIT_ReadFile(path, &old, &ignored) && old == data) return true;
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (ec)
+    {
+        *error = parent.string() + ": " + ec.message();
+        return false;
+    }
+    if (!KIT_WriteFile(path, data, error)) return false;
+    if (lpfWritten != nullptr) *lpfWritten = true;
+    return true;
+}
+
 // More files than any archive or sprite set of the game holds; a stray huge number is an error.
 static constexpr unsigned long kMaxNumberedFiles = 1000000;
 
@@ -253,4 +273,29 @@ const KITARCHIVEINFO* KIT_FindArchive(const std::string& path)
     for (const KITARCHIVEINFO& a : g_rgKitArchives)
         if (name == a.lpszName) return &a;
     return nullptr;
+}
+
+int KIT_ShownPalette(const std::string& archive, int chunk)
+{
+    const KITARCHIVEINFO* info = KIT_FindArchive(archive);
+    const std::string name = info != nullptr ? info->lpszName : "";
+    if (name == "fbp.mkf")
+    {
+        if (chunk == 3 || chunk == 4) return 1;
+        if (chunk == 69 || chunk == 70) return 4;
+        if (chunk == 76 || chunk == 77) return 8;
+        if (chunk >= 59 && chunk <= 75) return 5;
+    }
+    if (name == "mgo.mkf")
+    {
+        if (chunk == 71 || chunk == 73) return 1;
+        if (chunk == 571 || chunk == 572) return 4;
+        if (chunk == 635) return 5;
+    }
+    if (name == "rng.mkf")
+    {
+        if (chunk == 6) return 3;
+        if (chunk == 10) return 8;
+    }
+    return 0;
 }

@@ -28,6 +28,11 @@ bool KIT_ReadFile(const std::string& path, KITBYTES* data, std::string* error);
 // directly.
 bool KIT_WriteFile(const std::string& path, const KITBYTES& data, std::string* error);
 
+// Writes a file only when its bytes differ from what it holds (so timestamps follow content),
+// creating the folders above it; *lpfWritten (may be null) says whether it was written.
+bool KIT_WriteFileIfChanged(const std::string& path, const KITBYTES& data, std::string* error,
+                            bool* lpfWritten = nullptr);
+
 // The files "N" + ext of a folder (N a plain decimal number below 1000000) by number, as paths;
 // false when a number is given twice ("1.bin" and "01.bin") or is too large. A missing folder
 // holds none.

@@ -41,3 +41,16 @@ KITBYTES KIT_BuildMapChunk(const KITMAP& map);
 
 // Reads a raw tile table back; false unless it is exactly 65536 bytes.
 bool KIT_MapFromBytes(const KITBYTES& bytes, KITMAP* map);
+
+// The readable source of a map: one grid per field of the tile words, a row per line "Y H:"
+// (y 0-127, half-cell h 0-1) with the 64 columns after it:
+//   bottom          bottom tile pictures, decimal
+//   bottom-height   one hex digit per cell
+//   top             top tile pictures, '.' for none
+//   top-height      one hex digit per cell
+//   blocked         '#' blocked, '.' free
+//   other-bits      optional: "X Y H 0xMASK" for words that carry bits the engine does not read
+// '#' at the start of a line is a comment. The text and the table convert both ways unchanged.
+std::string KIT_MapToText(const KITMAP& map, const std::string& title);
+// Errors name the line: "name:12: ...".
+bool KIT_MapFromText(const std::string& text, const std::string& name, KITMAP* map, std::string* error);

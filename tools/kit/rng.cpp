@@ -3,10 +3,13 @@
 #include "data/bytes.h"
 #include "data/yj2.h"
 #include "movie/rngframe.h"
+#include "tools/kit/json.h"
+#include "tools/kit/sheet.h"
 #include "tools/kit/yj2enc.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace
@@ -215,8 +218,10 @@ bool KIT_ReadRNGMovie(const KITBYTES& movie, std::vector<KITBYTES>* frames, std:
     return true;
 }
 
-bool KIT_DecodeRNGMovie(const KITBYTES& movie, std::vector<KITBYTES>* pictures, std::string* error)
+bool KIT_DecodeRNGMovie(const KITBYTES& movie, std::vector<KITBYTES>* pictures, std::string* error,
+                        std::vector<size_t>* lpKeyFrames)
 {
+    if (lpKeyFrames != nullptr) lpKeyFrames->clear();
     std::vector<KITBYTES> frames;
     if (!KIT_ReadRNGMovie(movie, &frames, error)) return false;
     pictures->clear();
@@ -228,13 +233,23 @@ bool KIT_DecodeRNGMovie(const KITBYTES& movie, std::vector<KITBYTES>* pictures, 
         *error = "cannot open the movie in memory";
         return false;
     }
-    KITBYTES screen(QEL_RNG_PIXELS, 0);
+    KITBYTES screen(QEL_RNG_PIXELS, 0), other;
     for (size_t k = 0; k < frames.size(); k++)
     {
         const std::string where = "frame " + std::to_string(k) + ": ";
+        // The same frame over a picture that differs in every pixel: a key frame leaves no trace of it.
+        if (lpKeyFrames != nullptr)
+        {
+            other = screen;
+            for (BYTE& b : other) b ^= 0xFF;
+        }
         const INT r = QEL_RNGDecodeFrame(0, static_cast<UINT>(k), fp.get(), screen.data(), QEL_RNG_WIDTH);
         if (r == 0)
         {
+            if (lpKeyFrames != nullptr &&
+                QEL_RNGDecodeFrame(0, static_cast<UINT>(k), fp.get(), other.data(), QEL_RNG_WIDTH) == 0 &&
+                other == screen)
+                lpKeyFrames->push_back(k);
             pictures->push_back(screen);
             continue;
         }
@@ -248,6 +263,79 @@ bool KIT_DecodeRNGMovie(const KITBYTES& movie, std::vector<KITBYTES>* pictures, 
         else
             *error = where + "cannot be read";
         return false;
+    }
+    return true;
+}
+
+bool KIT_MovieFolderFiles(const std::vector<KITBYTES>& pictures, const std::vector<size_t>& keyFrames,
+                          const SDL_Color colors[256], std::map<std::string, KITBYTES>* files,
+                          std::string* error)
+{
+    for (size_t k = 0; k < pictures.size(); k++)
+    {
+        KITIMAGE image{QEL_RNG_WIDTH, QEL_RNG_HEIGHT, pictures[k], {}};
+        KITPNG png;
+        char name[32];
+        snprintf(name, sizeof(name), "%03zu.png", k);
+        if (!KIT_ImageToPNG(image, colors, &png, error) || !KIT_EncodePNG(png, &(*files)[name], error))
+            return false;
+    }
+    KITJSON j = KITJSON::object();
+    j["keys"] = keyFrames;
+    const std::string text = KIT_FormatJson(j);
+    (*files)["movie.json"] = KITBYTES(text.begin(), text.end());
+    return true;
+}
+
+bool KIT_ReadMovieFolder(const std::string& dir, const SDL_Color* palette, std::vector<KITBYTES>* pictures,
+                         std::vector<size_t>* keyFrames, std::string* error)
+{
+    pictures->clear();
+    keyFrames->clear();
+    std::map<unsigned long, std::string> files;
+    if (!KIT_NumberedFiles(dir, ".png", &files, error)) return false;
+    for (unsigned long k = 0; files.count(k) != 0; k++)
+    {
+        KITIMAGE image;
+        KITPNG png;
+        if (!KIT_ReadImage(files[k], palette, false, &image, &png, error)) return false;
+        if (image.iWidth != QEL_RNG_WIDTH || image.iHeight != QEL_RNG_HEIGHT)
+        {
+            *error = files[k] + ": a movie picture is 320x200, this is " + std::to_string(image.iWidth) +
+                     "x" + std::to_string(image.iHeight);
+            return false;
+        }
+        pictures->push_back(std::move(image.pixels));
+    }
+    if (pictures->empty())
+    {
+        *error = dir + ": no pictures (000.png, 001.png, ...)";
+        return false;
+    }
+    if (files.size() != pictures->size())
+    {
+        *error = files.rbegin()->second + ": the pictures are numbered from 0 without a gap, and " +
+                 std::to_string(pictures->size()) + " is missing";
+        return false;
+    }
+    const std::string keysPath = dir + "/movie.json";
+    if (KIT_FileKind(keysPath) == kFileMissing) return true;
+    KITJSON j;
+    if (!KIT_ReadJsonFile(keysPath, &j, error)) return false;
+    if (!j.is_object() || !j.contains("keys") || !j["keys"].is_array())
+    {
+        *error = keysPath + ": expected {\"keys\": [FRAME, ...]}";
+        return false;
+    }
+    for (const KITJSON& k : j["keys"])
+    {
+        if (!k.is_number_unsigned() || k.get<uint64_t>() >= pictures->size())
+        {
+            *error = keysPath + ": " + k.dump() + " is not a frame of the movie (0 to " +
+                     std::to_string(pictures->size() - 1) + ")";
+            return false;
+        }
+        keyFrames->push_back(k.get<size_t>());
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "movie/rngframe.h"
 #include "tools/kit/kitfile.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,17 @@ bool KIT_BuildRNGMovie(const std::vector<KITBYTES>& pictures, const std::vector<
 bool KIT_ReadRNGMovie(const KITBYTES& movie, std::vector<KITBYTES>* frames, std::string* error);
 
 // Plays a whole movie onto a black picture and returns the picture after each frame; fails on
-// a frame the player would refuse (length, decompression).
-bool KIT_DecodeRNGMovie(const KITBYTES& movie, std::vector<KITBYTES>* pictures, std::string* error);
+// a frame the player would refuse (length, decompression). lpKeyFrames (may be null) gets the
+// frames that write every pixel, whatever the picture before them (the key frames).
+bool KIT_DecodeRNGMovie(const KITBYTES& movie, std::vector<KITBYTES>* pictures, std::string* error,
+                        std::vector<size_t>* lpKeyFrames = nullptr);
+
+// A movie as a folder: the files (by name) of its pictures as NNN.png (indexed, in the palette given) and
+// movie.json,
+// {"keys": [...]}, the frames written whole. Reading back takes the frames 0, 1, ... up to the
+// first number missing; true-colour pictures need the palette.
+bool KIT_MovieFolderFiles(const std::vector<KITBYTES>& pictures, const std::vector<size_t>& keyFrames,
+                          const SDL_Color colors[256], std::map<std::string, KITBYTES>* files,
+                          std::string* error);
+bool KIT_ReadMovieFolder(const std::string& dir, const SDL_Color* palette, std::vector<KITBYTES>* pictures,
+                         std::vector<size_t>* keyFrames, std::string* error);

@@ -26,6 +26,7 @@ struct KITSCRIPT
     std::vector<SCRIPTENTRY> rgEntry;   // entry 0 is a stop that is never run
     std::vector<std::string> rgMessage; // UTF-8, in the order of the say lines
     std::vector<size_t> rgMessageLine;  // source line of each say line
+    std::vector<size_t> rgEntryLine;    // source line of each entry (0: entry 0 without .entry0)
     std::map<std::string, WORD> labels; // "@name" -> entry
 };
 

@@ -49,6 +49,7 @@ bool KIT_AssembleScripts(const std::string& text, const std::string& name, const
 {
     *out = KITSCRIPT();
     out->rgEntry.push_back(SCRIPTENTRY{});
+    out->rgEntryLine.push_back(0);
     struct FIXUP
     {
         size_t entry, operand, line;
@@ -79,6 +80,7 @@ bool KIT_AssembleScripts(const std::string& text, const std::string& name, const
             out->rgEntry.push_back(SCRIPTENTRY{0xFFFF, {static_cast<WORD>(out->rgMessage.size()), 0, 0}});
             out->rgMessage.push_back(message);
             out->rgMessageLine.push_back(lineNo);
+            out->rgEntryLine.push_back(lineNo);
             continue;
         }
         std::vector<std::string> tokens = KIT_Tokens(line);
@@ -148,10 +150,12 @@ bool KIT_AssembleScripts(const std::string& text, const std::string& name, const
         if (fEntry0)
         {
             out->rgEntry[0] = e;
+            out->rgEntryLine[0] = lineNo;
             continue;
         }
         if (out->rgEntry.size() > 0xFFFF) return fail(lineNo, "too many entries");
         out->rgEntry.push_back(e);
+        out->rgEntryLine.push_back(lineNo);
     }
     for (const FIXUP& f : fixups)
     {

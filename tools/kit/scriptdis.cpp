@@ -3,6 +3,7 @@
 #include "tools/kit/script.h"
 
 #include "scene/opcodes.h"
+#include "tools/kit/objectkinds.h"
 #include "tools/kit/text.h"
 
 #include <map>
@@ -10,16 +11,6 @@
 
 namespace
 {
-enum OBJECTKIND
-{
-    kKindNone,
-    kKindItem,
-    kKindMagic,
-    kKindEnemy,
-    kKindPoison,
-    kKindPlayer,
-};
-
 struct DISASM
 {
     DISASM(const KITSCRIPTNAMES& n) : names(n), g(*n.lpData) {}
@@ -29,7 +20,7 @@ struct DISASM
     std::map<WORD, std::vector<std::string>> users; // entry -> who uses it, in table order
     std::map<WORD, std::string> labels;             // entry -> label
     std::set<std::string> taken;
-    OBJECTKIND rgKind[MAX_OBJECTS] = {};
+    KITOBJECTKIND rgKind[MAX_OBJECTS] = {};
 
     std::string Word(WORD w) const { return w < names.words.size() ? names.words[w] : std::string(); }
 
@@ -47,54 +38,7 @@ struct DISASM
         labels[entry] = name;
     }
 
-    void Kind(WORD object, OBJECTKIND kind)
-    {
-        if (object != 0 && object < MAX_OBJECTS && rgKind[object] == kKindNone) rgKind[object] = kind;
-    }
-
-    void CollectKinds()
-    {
-        const PLAYERROLES& pr = g.PlayerRoles;
-        for (int r = 0; r < MAX_PLAYER_ROLES; r++)
-        {
-            Kind(pr.rgwName[r], kKindPlayer);
-            for (const auto& m : pr.rgwMagic) Kind(m[r], kKindMagic);
-            for (const auto& e : pr.rgwEquipment) Kind(e[r], kKindItem);
-        }
-        for (int t = 0; t < g.nEnemyTeam; t++)
-            for (WORD e : g.lprgEnemyTeam[t].rgwEnemy)
-                if (e != 0xFFFF) Kind(e, kKindEnemy);
-        for (int s = 0; s < g.nStore; s++)
-            for (WORD i : g.lprgStore[s].rgwItems) Kind(i, kKindItem);
-        for (int l = 0; l < g.nLevelUpMagic; l++)
-            for (const LEVELUPMAGIC& m : g.lprgLevelUpMagic[l].m) Kind(m.wMagic, kKindMagic);
-        for (int e = 1; e < g.nScriptEntry; e++)
-        {
-            const SCRIPTOPINFO* info = SCRIPT_OpInfo(g.lprgScriptEntry[e].wOperation);
-            if (info == nullptr) continue;
-            for (int k = 0; k < 3; k++)
-            {
-                const WORD w = g.lprgScriptEntry[e].rgwOperand[k];
-                switch (info->rgKind[k])
-                {
-                    case kOpItem:
-                        Kind(w, kKindItem);
-                        break;
-                    case kOpMagic:
-                        Kind(w, kKindMagic);
-                        break;
-                    case kOpEnemy:
-                        Kind(w, kKindEnemy);
-                        break;
-                    case kOpPoison:
-                        Kind(w, kKindPoison);
-                        break;
-                    default:
-                        break;
-                }
-            }
-        }
-    }
+    void CollectKinds() { KIT_ObjectKinds(g, rgKind); }
 
     void CollectUsers()
     {
@@ -112,22 +56,8 @@ struct DISASM
             Use(e.wTriggerScript, "ev" + n + "_trigger", "event object " + n + " trigger script");
             Use(e.wAutoScript, "ev" + n + "_auto", "event object " + n + " auto script");
         }
-        static const struct
-        {
-            OBJECTKIND kind;
-            const char* prefix;
-            const char* rgszWord[7]; // what words 2 to 6 of the view hold, null for no script
-        } views[] = {
-            {kKindItem, "item", {nullptr, nullptr, "use", "equip", "throw", "description", nullptr}},
-            {kKindMagic,
-             "magic",
-             {nullptr, nullptr, "success", "use", "description", "list description", nullptr}},
-            {kKindEnemy, "enemy", {nullptr, nullptr, "turn-start", "battle-end", "ready", nullptr, nullptr}},
-            {kKindPoison, "poison", {nullptr, nullptr, "player", nullptr, "enemy", nullptr, nullptr}},
-            {kKindPlayer, "player", {nullptr, nullptr, "friend-death", "dying", nullptr, nullptr, nullptr}},
-        };
         for (int o = 1; o < MAX_OBJECTS; o++)
-            for (const auto& v : views)
+            for (const KITOBJECTVIEW& v : g_rgKitObjectViews)
             {
                 if (v.kind != rgKind[o]) continue;
                 for (int w = 2; w < 7; w++)
