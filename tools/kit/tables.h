@@ -7,6 +7,7 @@
 #include "tools/kit/records.h"
 
 #include <array>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -76,3 +77,22 @@ bool KIT_RecordFromJson(GAMETABLE iTable, const KITJSON& j, LPBYTE lpRecord, std
 KITJSON KIT_TablesToJson(const std::vector<KITBYTES>& sss, const std::vector<KITBYTES>& data);
 bool KIT_TablesFromJson(const KITJSON& j, std::vector<KITBYTES>* sss, std::vector<KITBYTES>* data,
                         std::string* error);
+
+// A table as a project source: one JSON document per table chunk,
+//   {"table": "OBJECT", "records": [{"#": 105, "name": "...", FIELDS...}, ...], "tail": "BASE64"}
+// where "#" is the number scripts use for the record (event objects and scenes count from 1)
+// and "name" what it describes; both are ignored on the way back. Objects appear in the view of
+// their kind ({"item": {...}}, with "rest" for words past a short view) or as "rgwData"; records
+// that are one value or one pair carry it as "value"; script entries are written as the labels
+// of the script source ("@village_enter") where one names them.
+struct KITTABLENOTES
+{
+    const GAMEDATA* lpData = nullptr;   // the loaded tables, for names and object kinds; may be null
+    std::vector<std::string> words;     // UTF-8, index = word number
+    std::map<WORD, std::string> labels; // entry -> "@label"
+};
+std::string KIT_TableSourceText(GAMETABLE iTable, const KITBYTES& chunk, const KITTABLENOTES& notes);
+// Labels (from the assembled script source) resolve the entries written by name; errors name the
+// line of the record: "name:LINE: ...".
+bool KIT_TableSourceToChunk(GAMETABLE iTable, const std::string& text, const std::string& name,
+                            const std::map<std::string, WORD>& labels, KITBYTES* chunk, std::string* error);
