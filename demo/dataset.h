@@ -2,16 +2,15 @@
 #pragma once
 
 #include "tools/kit/kitfile.h"
+#include "tools/kit/project.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
-struct DEMODATASET
+struct DEMODATASET : KITDATASET
 {
-    std::string strSourceDir;                              // the demo/ folder of the repository
-    std::map<std::string, std::vector<KITBYTES>> archives; // "fbp.mkf" -> chunk bodies
-    std::map<std::string, KITBYTES> files;                 // "word.dat", "musics/004.mid", ...
+    std::string strSourceDir; // the demo/ folder of the repository
 };
 
 // Sets chunk n of an archive, growing it with empty chunks as needed.

@@ -30,15 +30,16 @@ static std::map<std::string, std::string> TreeContents(const std::string& dir)
 TEST(Demo, BuilderIsDeterministic)
 {
     TEST_SKIP_WITHOUT_DEMO();
+    // Each build goes by way of its own project folder, which must come out the same too.
     const std::string a = TEST_MakeTempDir(), b = TEST_MakeTempDir();
     const std::string builder = TEST_Program("holtra-demo-build");
-    for (const std::string& out : {a, b})
+    for (const std::string& top : {a, b})
     {
-        const TESTRUN r = TEST_Run({builder, HOLTRA_SOURCE_DIR "/demo", out}, "");
+        const TESTRUN r = TEST_Run({builder, HOLTRA_SOURCE_DIR "/demo", top + "/project", top + "/data"}, "");
         ASSERT_EQ(r.iStatus, 0) << r.strStderr;
     }
     const auto first = TreeContents(a), second = TreeContents(b);
-    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(first.count("project/project.json") && first.count("data/fbp.mkf"));
     ASSERT_EQ(first.size(), second.size());
     for (const auto& [name, bytes] : first)
     {
@@ -48,7 +49,8 @@ TEST(Demo, BuilderIsDeterministic)
     }
     // The build folder holds the same data set (it may keep files older demos had).
     const auto built = TreeContents(g_strDemo);
-    for (const auto& [name, bytes] : first) EXPECT_TRUE(built.count(name) && built.at(name) == bytes) << name;
+    for (const auto& [name, bytes] : TreeContents(a + "/data"))
+        EXPECT_TRUE(built.count(name) && built.at(name) == bytes) << name;
     TEST_RemoveTree(a);
     TEST_RemoveTree(b);
 }
