@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -76,6 +77,26 @@ void WriteArchive(const std::string& path, const std::vector<KITBYTES>& chunks)
     TEST_WriteFile(path, std::string(file.begin(), file.end()));
 }
 
+// What a paint program does to an indexed picture: `rows` rows from the middle down painted in
+// a colour of its palette, and the picture saved as true colour.
+void PaintTrueColour(const std::string& path, int rows)
+{
+    KITPNG png;
+    std::string error;
+    ASSERT_TRUE(KIT_ReadPNG(path, &png, &error)) << error;
+    const SDL_Color paint = png.palette[40];
+    KIT_PNGToRGBA(&png);
+    const size_t from = static_cast<size_t>(png.iHeight / 2 * png.iWidth) * 4;
+    for (size_t i = from; i < from + static_cast<size_t>(rows * png.iWidth) * 4 && i < png.pixels.size(); i += 4)
+    {
+        png.pixels[i] = paint.r;
+        png.pixels[i + 1] = paint.g;
+        png.pixels[i + 2] = paint.b;
+        png.pixels[i + 3] = 255;
+    }
+    ASSERT_TRUE(KIT_WritePNG(path, png, &error)) << error;
+}
+
 struct DEMOPROJECT : ::testing::Test
 {
     std::string tmp;
@@ -128,20 +149,7 @@ TEST_F(DEMOPROJECT, AnEditChangesExactlyTheChunkItShould)
     } cases[] = {
         {"a face repainted by a paint program that saves true colour",
          "rgm/001.png",
-         [](const std::string& path)
-         {
-             KITPNG png;
-             std::string error;
-             ASSERT_TRUE(KIT_ReadPNG(path, &png, &error)) << error;
-             const SDL_Color paint = png.palette[40];
-             KIT_PNGToRGBA(&png);
-             const size_t centre = png.pixels.size() / 8 * 4;
-             png.pixels[centre] = paint.r;
-             png.pixels[centre + 1] = paint.g;
-             png.pixels[centre + 2] = paint.b;
-             png.pixels[centre + 3] = 255;
-             ASSERT_TRUE(KIT_WritePNG(path, png, &error)) << error;
-         },
+         [](const std::string& path) { PaintTrueColour(path, 1); },
          {"rgm.mkf:1"}},
         {"a pixel of a sprite sheet",
          "mgo/001.png",
@@ -193,6 +201,75 @@ TEST_F(DEMOPROJECT, AnEditChangesExactlyTheChunkItShould)
         EXPECT_EQ(Differences(demo, ReadSet(out)), c.changed);
         TEST_WriteFile(path, before);
     }
+}
+
+// The modder's walk-through of the README, played: a face painted over, a line of the opening
+// talk, the herb's price and the cell beside the party's start, built, checked and played.
+TEST_F(DEMOPROJECT, TheReadmeWalkThroughPlaysTheEditedGame)
+{
+    const std::string project = tmp + "/mymod", out = tmp + "/mymod-data";
+    ASSERT_EQ(Tool({"unpack", g_strDemo, project}).iStatus, 0);
+    PaintTrueColour(project + "/rgm/001.png", 4);
+    Edit(project + "/scripts.asm", "@scene1_enter", "say \"", "say \"啊，");
+    Edit(project + "/tables/objects.json", "{\"#\": 100,", "\"wPrice\": 20,", "\"wPrice\": 35,");
+    {
+        // The twelfth number of bottom row 30 0, one cell east of "place_party 10 30".
+        const std::string path = project + "/map/001.txt";
+        std::string text = TEST_ReadFile(path);
+        const size_t row = text.find("\n 30 0:", text.find("\nbottom\n"));
+        ASSERT_NE(row, std::string::npos);
+        size_t at = row + 7;
+        for (int column = 0; column < 11; column++)
+            at = text.find_first_not_of(' ', text.find(' ', text.find_first_not_of(' ', at)));
+        const size_t end = text.find(' ', at);
+        text.replace(at, end - at, "50");
+        TEST_WriteFile(path, text);
+    }
+    TESTRUN r = Tool({"build", project, out});
+    ASSERT_EQ(r.iStatus, 0) << r.strStderr;
+    r = Tool({"check", out});
+    EXPECT_EQ(r.iStatus, 0);
+    EXPECT_NE(r.strStderr.find("0 errors, 0 warnings"), std::string::npos) << r.strStderr;
+    EXPECT_EQ(Differences(ReadSet(g_strDemo), ReadSet(out)),
+              (std::set<std::string>{"m.msg", "map.mkf:1", "rgm.mkf:1", "sss.mkf:2", "sss.mkf:3"}));
+
+    // A new game on both data sets: the talk and the village look otherwise; the herb costs 35.
+    TEST_WriteFile(tmp + "/walk.txt", "start entry\n"
+                                      "5s press return\n"
+                                      "9s press return\n"
+                                      "11900 shot talk\n"
+                                      "12s press return\n"
+                                      "14s press return\n"
+                                      "15s expect scene = 1\n"
+                                      "15s shot village\n"
+                                      "15s set party.x 432\n"
+                                      "15s set party.y 344\n"
+                                      "15s set party.dir 3\n"
+                                      "15s set cash 100\n"
+                                      "16s press return\n"
+                                      "16500 press right\n"
+                                      "17s press return\n"
+                                      "18s press return\n"
+                                      "18500 press right\n"
+                                      "19s press return\n"
+                                      "19500 dump cash\n");
+    std::map<std::string, std::string> shots, cash;
+    for (const std::string& data : {g_strDemo, out})
+    {
+        const std::string where = tmp + "/play-" + std::to_string(shots.size() / 2);
+        r = TEST_Run({TEST_Program("holtra-scenario"), "--data", data, "--golden", tmp, "--out", where,
+                      tmp + "/walk.txt"},
+                     "");
+        ASSERT_EQ(r.iStatus, 0) << r.strStdout << r.strStderr;
+        for (const char* shot : {"talk", "village"})
+            shots[data + shot] = TEST_ReadFile(where + "/walk/" + shot + ".png");
+        const size_t at = r.strStdout.find("cash=");
+        cash[data] = at == std::string::npos ? "" : r.strStdout.substr(at, r.strStdout.find('\n', at) - at);
+    }
+    for (const char* shot : {"talk", "village"})
+        EXPECT_NE(shots[g_strDemo + shot], shots[out + shot]) << shot;
+    EXPECT_EQ(cash[g_strDemo], "cash=80");
+    EXPECT_EQ(cash[out], "cash=65");
 }
 
 TEST_F(DEMOPROJECT, ADamagedDataSetKeepsEveryChunkItCanAndNamesTheOthers)
