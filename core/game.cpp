@@ -1,4 +1,5 @@
 #include "core/game.h"
+#include "core/game_seam.h"
 
 #include "audio/rixplay.h"
 #include "core/input.h"
@@ -43,8 +44,16 @@ void QEL_GameMain()
     }
 }
 
+static DWORD s_dwFramesStarted = 0;
+
+DWORD QEL_FramesStartedForTest()
+{
+    return s_dwFramesStarted;
+}
+
 void QEL_StartFrame()
 {
+    s_dwFramesStarted++;
     QEL_GameUpdate(TRUE);
     // A script moved the party to another scene: the rest waits for the next frame.
     if (gpGlobals->fEnteringScene) return;

@@ -66,6 +66,13 @@ TEST(ScenarioParse, RefusesWhatCannotRun)
         {"slot 1 ../a.rpg", "1: slot files lie beside the scenario"},
         {"builds fast", "1: builds are"},
         {"100 stop now", "1: stop takes a time"},
+        {"100 until cash\n", "1: until roaming or until NAME OP VALUE"},
+        {"100 until cash = 1 within soon", "1: within takes a time"},
+        {"100 until roaming\n5s press up", "2: times after an until are relative"},
+        {"100 press return every 20 until roaming", "1: press KEY every TIME until ..., TIME longer"},
+        {"100 press return every 1s", "1: until roaming or until NAME OP VALUE"},
+        {"100 walk up,ctrl+left until roaming", "1: unknown key"},
+        {"slot 1 from ../x 1", "1: slot N from SCENARIO M"},
     };
     for (const auto& c : cases)
     {
@@ -74,6 +81,41 @@ TEST(ScenarioParse, RefusesWhatCannotRun)
         EXPECT_FALSE(SCENARIO_Parse(c.text, &sc, &error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
     }
+}
+
+TEST(ScenarioParse, UntilStartsTheTimesOfTheStepsAfterIt)
+{
+    SCENARIO sc;
+    std::string error;
+    ASSERT_TRUE(SCENARIO_Parse("slot 2 from part-1 3\n1s press a\n+2s until cash >= 5 within 3s\n+100 dump cash\n"
+                               "+0 walk left,down until roaming\n+0 press return 80 every 1s until menus = 1\n"
+                               "+50 expect cash = 1\nend dump time\n",
+                               &sc, &error))
+        << error;
+    ASSERT_EQ(sc.rgSlots.size(), 1u);
+    EXPECT_EQ(sc.rgSlots[0].strFrom, "part-1");
+    EXPECT_EQ(sc.rgSlots[0].iFromSlot, 3);
+    ASSERT_EQ(sc.rgSteps.size(), 7u);
+    const struct
+    {
+        Uint32 dwAt;
+        int iSegment;
+    } want[] = {{1000, 0}, {3000, 0}, {100, 1}, {100, 1}, {0, 2}, {50, 3}};
+    for (size_t i = 0; i < std::size(want); i++)
+    {
+        EXPECT_EQ(sc.rgSteps[i].dwAt, want[i].dwAt) << i;
+        EXPECT_EQ(sc.rgSteps[i].iSegment, want[i].iSegment) << i;
+    }
+    EXPECT_EQ(sc.rgSteps[1].kind, kStepUntil);
+    EXPECT_EQ(sc.rgSteps[1].dwWithin, 3000u);
+    EXPECT_EQ(sc.rgSteps[3].kind, kStepWalk);
+    EXPECT_EQ(sc.rgSteps[3].rgWalkKeys, (std::vector<SDLKey>{SDLK_LEFT, SDLK_DOWN}));
+    EXPECT_TRUE(sc.rgSteps[3].fRoaming);
+    EXPECT_EQ(sc.rgSteps[4].kind, kStepPress);
+    EXPECT_EQ(sc.rgSteps[4].dwHold, 80u);
+    EXPECT_EQ(sc.rgSteps[4].dwEvery, 1000u);
+    EXPECT_EQ(sc.rgSteps[4].dwWithin, 60000u);
+    EXPECT_TRUE(sc.rgSteps[6].fAtEnd);
 }
 
 class ScenarioRun : public testing::Test
@@ -152,4 +194,27 @@ TEST_F(ScenarioRun, ReturningEarlyLeavesLaterStepsUnreached)
               std::string::npos)
         << r.strStdout;
     EXPECT_EQ(r.strStdout.find("case.txt:4"), std::string::npos);
+}
+
+TEST_F(ScenarioRun, StepsAfterAnUntilCountFromWhenItHeld)
+{
+    // The movie plays its frames 25 ms apart; the wait ends when the clock passes 700 ms,
+    // whatever the step before it said.
+    const TESTRUN held = Run(std::string(kMovie) + "100 until time >= 700\n+100 expect time = 800\n");
+    EXPECT_EQ(held.iStatus, 0) << held.strStdout;
+
+    const TESTRUN never = Run(std::string(kMovie) + "100 until cash = 9 within 300\n+0 dump time\n");
+    EXPECT_EQ(never.iStatus, 1);
+    EXPECT_NE(never.strStdout.find("case.txt:3: 100 until cash = 9 within 300\n  not met within 300 ms: cash is 0"),
+              std::string::npos)
+        << never.strStdout;
+    EXPECT_EQ(never.strStdout.find("line 4"), std::string::npos) << "nothing runs after a wait that gave up";
+}
+
+TEST_F(ScenarioRun, ASlotFromAnotherScenarioNeedsItsRunFirst)
+{
+    const TESTRUN r = Run("slot 1 from earlier 2\n" + std::string(kMovie) + "100 dump time\n");
+    EXPECT_EQ(r.iStatus, 1);
+    EXPECT_NE(r.strStdout.find("/out/earlier/play/2.rpg: run scenario earlier first"), std::string::npos)
+        << r.strStdout;
 }

@@ -1,4 +1,5 @@
 #include "ui/ui.h"
+#include "ui/ui_seam.h"
 
 #include "core/input.h"
 #include "data/global.h"
@@ -189,10 +190,23 @@ static BYTE QEL_CyclingColor()
                              (SDL_GetTicks() / 100) % QEL_MENUITEM_COLOR_SELECTED_TOTALNUM);
 }
 
+static INT s_nMenusReading = 0;
+
+INT QEL_MenusReadingForTest()
+{
+    return s_nMenusReading;
+}
+
 WORD QEL_ReadMenu(LPITEMCHANGED_CALLBACK lpfnMenuItemChanged, LPMENUITEM rgMenuItem, INT nMenuItem,
                   WORD wDefaultItem, BYTE bLabelColor)
 {
     if (rgMenuItem == nullptr || nMenuItem <= 0) return QEL_MENU_CANCELLED;
+    // Counted for tests that wait for a menu before they press its keys.
+    struct READING
+    {
+        READING() { s_nMenusReading++; }
+        ~READING() { s_nMenusReading--; }
+    } reading;
     INT iCurrent = wDefaultItem < nMenuItem ? wDefaultItem : 0;
 
     for (INT i = 0; i < nMenuItem; i++)

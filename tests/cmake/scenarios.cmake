@@ -26,6 +26,18 @@ foreach(v IN ITEMS zoom stretch classic)
                 --out ${PROJECT_BINARY_DIR}/scenario-out/${v} ${file})
         set_tests_properties(scenario.${v}.${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
     endforeach()
+    # A scenario that starts from a slot another one saved ("slot N from NAME M") runs after it:
+    # that one is a fixture of this one in the same build.
+    foreach(file IN LISTS holtra_scenarios)
+        get_filename_component(name ${file} NAME_WE)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+        file(STRINGS ${file} from_lines REGEX "^slot +[1-5] +from +")
+        foreach(line IN LISTS from_lines)
+            string(REGEX REPLACE "^slot +[1-5] +from +([A-Za-z0-9_-]+).*" "\\1" from "${line}")
+            set_tests_properties(scenario.${v}.${from} PROPERTIES FIXTURES_SETUP scenario.${v}.${from})
+            set_property(TEST scenario.${v}.${name} APPEND PROPERTY FIXTURES_REQUIRED scenario.${v}.${from})
+        endforeach()
+    endforeach()
 endforeach()
 
 holtra_test(test_scenario ${PROJECT_SOURCE_DIR}/tests/test_scenario.cpp

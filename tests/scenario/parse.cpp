@@ -3,6 +3,7 @@
 
 #include "core/keynames.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <sstream>
@@ -79,6 +80,47 @@ bool SCENARIO_IsTime(const std::string& w)
     return w == "end" || w[0] == '+' || std::isdigit(static_cast<unsigned char>(w[0]));
 }
 
+constexpr const char* kComparisons[] = {"=", "!=", "<", "<=", ">", ">="};
+
+// NAME OP VALUE, the comparison of expect steps, from w[i]: fills rgNames[0], strOp, llValue.
+std::string SCENARIO_Comparison(const std::vector<std::string>& w, size_t i, SCENARIOSTEP* st)
+{
+    if (w.size() != i + 3) return "NAME OP VALUE";
+    st->rgNames = {w[i]};
+    st->strOp = w[i + 1];
+    if (std::find(std::begin(kComparisons), std::end(kComparisons), st->strOp) == std::end(kComparisons))
+        return "unknown comparison";
+    if (!SCENARIO_Integer(w[i + 2], &st->llValue)) return "values are integers";
+    return "";
+}
+
+// "until roaming|NAME OP VALUE [within TIME]" from w[i] on; the default time is a minute.
+std::string SCENARIO_Until(const std::vector<std::string>& w, size_t i, SCENARIOSTEP* st)
+{
+    if (w.size() <= i || w[i] != "until") return "until roaming or until NAME OP VALUE";
+    std::vector<std::string> cond(w.begin() + static_cast<long>(i) + 1, w.end());
+    st->fUntil = true;
+    st->dwWithin = 60000;
+    if (cond.size() >= 2 && cond[cond.size() - 2] == "within")
+    {
+        bool fRelative = false;
+        if (!SCENARIO_Time(cond.back(), &fRelative, &st->dwWithin) || fRelative || st->dwWithin == 0)
+            return "within takes a time";
+        cond.resize(cond.size() - 2);
+    }
+    if (cond.size() == 1 && cond[0] == "roaming")
+    {
+        st->fRoaming = true;
+        return "";
+    }
+    if (cond.size() != 3) return "until roaming or until NAME OP VALUE";
+    const std::string error = SCENARIO_Comparison(cond, 0, st);
+    if (!error.empty()) return error;
+    std::vector<long long> idx;
+    if (SCENARIO_FindValue(st->rgNames[0], &idx) == nullptr) return "unknown value \"" + st->rgNames[0] + "\"";
+    return "";
+}
+
 } // namespace
 
 bool SCENARIO_KeyByName(const std::string& strName, SDLKey* lpKey, SDLMod* lpMod)
@@ -112,6 +154,7 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
     std::string line;
     int iLine = 0;
     Uint32 dwLast = 0;
+    int iSegment = 0;
     bool fStartGiven = false;
     auto fail = [&](const std::string& why)
     {
@@ -204,13 +247,21 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
                 {
                     if (w.size() != 4 || !SCENARIO_Integer(w[3], &c) || c < 0 || c > 0xFFFF)
                         return fail("slot N counter C, C 0 to 65535");
-                    sc->rgSlots.push_back({static_cast<int>(v), "", static_cast<WORD>(c)});
+                    sc->rgSlots.push_back({static_cast<int>(v), "", static_cast<WORD>(c), "", 0});
+                    continue;
+                }
+                if (w[2] == "from")
+                {
+                    if (w.size() != 5 || !SCENARIO_PictureName(w[3]) || !SCENARIO_Integer(w[4], &c) || c < 1 ||
+                        c > 5)
+                        return fail("slot N from SCENARIO M, M 1 to 5");
+                    sc->rgSlots.push_back({static_cast<int>(v), "", 0, w[3], static_cast<int>(c)});
                     continue;
                 }
                 if (w.size() != 3) return fail("slot N FILE or slot N counter C, N 1 to 5");
                 if (w[2].find("..") != std::string::npos || w[2][0] == '/')
                     return fail("slot files lie beside the scenario");
-                sc->rgSlots.push_back({static_cast<int>(v), w[2], 0});
+                sc->rgSlots.push_back({static_cast<int>(v), w[2], 0, "", 0});
             }
             else if (kw == "settings")
             {
@@ -247,6 +298,7 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
             bool fRelative = false;
             Uint32 ms = 0;
             if (!SCENARIO_Time(w[0], &fRelative, &ms)) return fail("bad time \"" + w[0] + "\"");
+            if (iSegment > 0 && !fRelative) return fail("times after an until are relative (+...)");
             st.dwAt = fRelative ? dwLast + ms : ms;
             if (st.dwAt < dwLast) return fail("time goes back");
             dwLast = st.dwAt;
@@ -260,14 +312,53 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
             if (nArgs < 1 || !SCENARIO_KeyByName(w[2], &st.key, &st.mod)) return fail("unknown key");
             return true;
         };
+        st.iSegment = iSegment;
         if (act == "press" || act == "hold" || act == "release")
         {
             if (st.fAtEnd) return fail("keys need a time");
             if (!needKey(act == "press" ? kStepPress : act == "hold" ? kStepHold : kStepRelease))
                 return false;
-            if (nArgs > 2 || (nArgs == 2 && act != "press")) return fail("too many arguments");
+            // press KEY [HOLD] [every TIME until ...]
+            const auto every = std::find(w.begin() + 3, w.end(), "every");
+            const size_t nKeyArgs = static_cast<size_t>(every - w.begin()) - 2;
+            if (nKeyArgs > 2 || (nKeyArgs == 2 && act != "press")) return fail("too many arguments");
             bool fRelative = false;
-            if (nArgs == 2 && !SCENARIO_Time(w[3], &fRelative, &st.dwHold)) return fail("bad hold time");
+            if (nKeyArgs == 2 && !SCENARIO_Time(w[3], &fRelative, &st.dwHold)) return fail("bad hold time");
+            if (every != w.end())
+            {
+                const size_t i = static_cast<size_t>(every - w.begin());
+                if (act != "press" || i + 1 >= w.size() || !SCENARIO_Time(w[i + 1], &fRelative, &st.dwEvery) ||
+                    fRelative || st.dwEvery <= st.dwHold)
+                    return fail("press KEY every TIME until ..., TIME longer than the hold");
+                const std::string error = SCENARIO_Until(w, i + 2, &st);
+                if (!error.empty()) return fail(error);
+            }
+        }
+        else if (act == "walk")
+        {
+            // walk KEY[,KEY...] until ...
+            st.kind = kStepWalk;
+            if (st.fAtEnd) return fail("walk needs a time");
+            if (nArgs < 1) return fail("walk KEY[,KEY...] until ...");
+            std::istringstream keys(w[2]);
+            std::string name;
+            while (std::getline(keys, name, ','))
+            {
+                SDLKey key;
+                SDLMod mod;
+                if (!SCENARIO_KeyByName(name, &key, &mod) || mod != KMOD_NONE) return fail("unknown key");
+                st.rgWalkKeys.push_back(key);
+            }
+            if (st.rgWalkKeys.empty()) return fail("unknown key");
+            const std::string error = SCENARIO_Until(w, 3, &st);
+            if (!error.empty()) return fail(error);
+        }
+        else if (act == "until")
+        {
+            st.kind = kStepUntil;
+            if (st.fAtEnd) return fail("until needs a time");
+            const std::string error = SCENARIO_Until(w, 1, &st);
+            if (!error.empty()) return fail(error);
         }
         else if (act == "shot" || act == "golden" || act == "window")
         {
@@ -293,12 +384,17 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
             st.kind = fExpect ? kStepExpect : kStepSet;
             if (nArgs != (fExpect ? 3u : 2u))
                 return fail(fExpect ? "expect NAME OP VALUE" : "set NAME VALUE");
-            st.rgNames = {w[2]};
-            st.strOp = fExpect ? w[3] : "=";
-            static const char* ops[] = {"=", "!=", "<", "<=", ">", ">="};
-            if (std::find(std::begin(ops), std::end(ops), st.strOp) == std::end(ops))
-                return fail("unknown comparison");
-            if (!SCENARIO_Integer(w.back(), &st.llValue)) return fail("values are integers");
+            if (fExpect)
+            {
+                const std::string error = SCENARIO_Comparison(w, 2, &st);
+                if (!error.empty()) return fail(error);
+            }
+            else
+            {
+                st.rgNames = {w[2]};
+                st.strOp = "=";
+                if (!SCENARIO_Integer(w.back(), &st.llValue)) return fail("values are integers");
+            }
             std::vector<long long> idx;
             if (fExpect && w[2] == "exit")
             {
@@ -321,6 +417,11 @@ bool SCENARIO_Parse(const std::string& strText, SCENARIO* sc, std::string* lpErr
             return fail("unknown action \"" + act + "\"");
         }
         sc->rgSteps.push_back(st);
+        if (st.fUntil)
+        {
+            iSegment++;
+            dwLast = 0;
+        }
     }
     if (sc->start == kStartCall)
     {

@@ -8,6 +8,7 @@
 // leak what they hold. The game ends the process itself (quitting, a fatal error): exit() below
 // gives the verdict.
 #include "core/game.h"
+#include "core/game_seam.h"
 #include "core/main.h"
 #include "core/util_seam.h"
 #include "data/global.h"
@@ -33,9 +34,16 @@ struct RUNSTATE
     std::string strOut;         // OUT/NAME
     std::string strLastPicture; // the picture saved last, named in failure messages
     std::vector<bool> rgDone;   // per step
+    std::vector<Uint32> rgAt;   // per step: when it was scheduled (kNotYet before its segment)
+    int iLastSegment = 0;
+    bool fExitExpected = false;  // an "expect exit" step: the game ends the run
+    bool fWaitForReturn = false; // "end" steps: the start function ends the run
+    DWORD dwFrameAtPress = 0;    // the exploration frame of the last repeated press
     int nFailures = 0;
     bool fRunning = false;
 };
+
+constexpr Uint32 kNotYet = UINT32_MAX;
 
 RUNSTATE g_Run;
 
@@ -288,6 +296,212 @@ void Prelude()
     }
 }
 
+// The condition of an until: a named value resolved once per wait, or the exploration frames
+// run since dwFrameFrom. *lpWhat tells what was found.
+struct CONDITION
+{
+    const SCENARIOSTEP* lpStep;
+    const SCENARIOVALUE* lpValue;
+    std::vector<long long> rgIndex;
+};
+
+CONDITION Condition(const SCENARIOSTEP& st)
+{
+    CONDITION c{&st, nullptr, {}};
+    if (!st.fRoaming) c.lpValue = SCENARIO_FindValue(st.rgNames[0], &c.rgIndex);
+    return c;
+}
+
+// Frames of the exploration loop itself: the frames a script's wait or fade runs do not count.
+DWORD ExplorationFrame()
+{
+    return QEL_FramesStartedForTest();
+}
+
+bool Holds(const CONDITION& c, DWORD dwFrameFrom, std::string* lpWhat)
+{
+    const SCENARIOSTEP& st = *c.lpStep;
+    if (st.fRoaming)
+    {
+        const DWORD n = ExplorationFrame() - dwFrameFrom;
+        *lpWhat = std::to_string(n) + " exploration frame(s) ran";
+        return n >= 2;
+    }
+    long long v = 0;
+    std::string error;
+    if (!c.lpValue->get(c.rgIndex, &v, &error))
+    {
+        *lpWhat = st.rgNames[0] + ": " + error;
+        return false;
+    }
+    *lpWhat = st.rgNames[0] + " is " + std::to_string(v);
+    return Compare(v, st.strOp, st.llValue);
+}
+
+void ScheduleSegment(int iSegment, Uint32 dwBase);
+
+[[noreturn]] void GaveUp(size_t iStep, const std::string& strWhat)
+{
+    const SCENARIOSTEP& st = g_Run.lpScenario->rgSteps[iStep];
+    g_Run.rgDone[iStep] = true;
+    Fail(&st, "not met within " + std::to_string(st.dwWithin) + " ms: " + strWhat);
+    StopHere();
+}
+
+// An until step: checked every millisecond of the clock until it holds or its time is up.
+void Wait(size_t iStep, const CONDITION& c, Uint32 dwDeadline, DWORD dwFrameFrom)
+{
+    std::string what;
+    if (Holds(c, dwFrameFrom, &what))
+    {
+        g_Run.rgDone[iStep] = true;
+        ScheduleSegment(c.lpStep->iSegment + 1, GAMEFLOW_Now());
+        return;
+    }
+    if (static_cast<Sint32>(GAMEFLOW_Now() - dwDeadline) >= 0) GaveUp(iStep, what);
+    GAMEFLOW_Checkpoint(GAMEFLOW_Now() + 1, [=] { Wait(iStep, c, dwDeadline, dwFrameFrom); });
+}
+
+// A press repeated until: the condition is looked at before each press after the first, so no
+// press follows the one that made it hold.
+void Repeat(size_t iStep, const CONDITION& c, Uint32 dwDeadline, bool fFirst)
+{
+    const SCENARIOSTEP& st = *c.lpStep;
+    std::string what;
+    if (!fFirst && Holds(c, g_Run.dwFrameAtPress, &what))
+    {
+        g_Run.rgDone[iStep] = true;
+        ScheduleSegment(st.iSegment + 1, GAMEFLOW_Now());
+        return;
+    }
+    if (!fFirst && static_cast<Sint32>(GAMEFLOW_Now() - dwDeadline) >= 0) GaveUp(iStep, what);
+    GAMEFLOW_Press(GAMEFLOW_Now(), st.key, st.dwHold, st.mod);
+    g_Run.dwFrameAtPress = ExplorationFrame();
+    GAMEFLOW_Checkpoint(GAMEFLOW_Now() + st.dwEvery, [=] { Repeat(iStep, c, dwDeadline, false); });
+}
+
+// The party leader's map position, or -1 without a game.
+std::pair<long long, long long> PartyPosition()
+{
+    long long x = -1, y = -1;
+    std::string error;
+    if (!SCENARIO_GetValue("party.x", &x, &error) || !SCENARIO_GetValue("party.y", &y, &error)) return {-1, -1};
+    return {x, y};
+}
+
+// A walk: one of its keys held at a time, the next one as soon as the party has taken a step,
+// looked at every millisecond like an until. A key held for three frames of the exploration
+// loop without a step is pressed again, as a player would: a script's fade forgets the keys
+// held while it runs (a dialog or a fade stops those frames, so no key reaches them).
+constexpr DWORD kWalkRepressFrames = 3;
+
+void Walk(size_t iStep, const CONDITION& c, Uint32 dwDeadline, DWORD dwFrameFrom, size_t iKey,
+          std::pair<long long, long long> from, DWORD dwPressed)
+{
+    const SCENARIOSTEP& st = *c.lpStep;
+    const Uint32 now = GAMEFLOW_Now();
+    std::string what;
+    if (Holds(c, dwFrameFrom, &what))
+    {
+        GAMEFLOW_KeyUp(now, st.rgWalkKeys[iKey]);
+        g_Run.rgDone[iStep] = true;
+        ScheduleSegment(st.iSegment + 1, now);
+        return;
+    }
+    if (static_cast<Sint32>(now - dwDeadline) >= 0)
+    {
+        GAMEFLOW_KeyUp(now, st.rgWalkKeys[iKey]);
+        GaveUp(iStep, what + " (the party at " + std::to_string(from.first) + ", " + std::to_string(from.second) +
+                          ")");
+    }
+    const std::pair<long long, long long> at = PartyPosition();
+    if ((at != from && st.rgWalkKeys.size() > 1) || ExplorationFrame() - dwPressed >= kWalkRepressFrames)
+    {
+        GAMEFLOW_KeyUp(now, st.rgWalkKeys[iKey]);
+        if (at != from) iKey = (iKey + 1) % st.rgWalkKeys.size();
+        GAMEFLOW_KeyDown(now + 1, st.rgWalkKeys[iKey]);
+        dwPressed = ExplorationFrame();
+    }
+    else if (at != from)
+    {
+        dwPressed = ExplorationFrame();
+    }
+    GAMEFLOW_Checkpoint(now + 1, [=] { Walk(iStep, c, dwDeadline, dwFrameFrom, iKey, at, dwPressed); });
+}
+
+// Schedules the steps of one segment, timed from dwBase: the first from the start, each later
+// one from the moment the until before it held. The last segment ends the run after its last
+// step, unless the game is expected to end the process or "end" steps wait for the start
+// function to return.
+void ScheduleSegment(int iSegment, Uint32 dwBase)
+{
+    const SCENARIO& sc = *g_Run.lpScenario;
+    Uint32 dwEnd = dwBase;
+    for (size_t i = 0; i < sc.rgSteps.size(); i++)
+    {
+        const SCENARIOSTEP& st = sc.rgSteps[i];
+        if (st.fAtEnd || st.iSegment != iSegment) continue;
+        const Uint32 at = dwBase + st.dwAt;
+        g_Run.rgAt[i] = at;
+        if (st.kind != kStepStop) dwEnd = std::max(dwEnd, at);
+        if (IsExitStep(st)) continue; // checked when the game ends the process
+        if (st.fUntil)
+        {
+            const CONDITION c = Condition(st);
+            if (st.kind == kStepUntil)
+                GAMEFLOW_Checkpoint(at, [=] { Wait(i, c, at + st.dwWithin, ExplorationFrame()); });
+            else if (st.kind == kStepWalk)
+                GAMEFLOW_Checkpoint(at,
+                                    [=]
+                                    {
+                                        GAMEFLOW_KeyDown(at, st.rgWalkKeys[0]);
+                                        Walk(i, c, at + st.dwWithin, ExplorationFrame(), 0, PartyPosition(),
+                                             ExplorationFrame());
+                                    });
+            else
+                GAMEFLOW_Checkpoint(at, [=] { Repeat(i, c, at + st.dwWithin, true); });
+            continue;
+        }
+        switch (st.kind)
+        {
+            case kStepPress:
+                GAMEFLOW_Press(at, st.key, st.dwHold, st.mod);
+                g_Run.rgDone[i] = true;
+                dwEnd = std::max(dwEnd, at + st.dwHold);
+                break;
+            case kStepHold:
+            case kStepRelease:
+                (st.kind == kStepHold ? GAMEFLOW_KeyDown : GAMEFLOW_KeyUp)(at, st.key, st.mod);
+                g_Run.rgDone[i] = true;
+                break;
+            case kStepStop:
+                GAMEFLOW_Checkpoint(at, [] { StopHere(); });
+                break;
+            default:
+                GAMEFLOW_Checkpoint(at, [i] { Execute(i); });
+                break;
+        }
+    }
+    if (iSegment == g_Run.iLastSegment && !g_Run.fExitExpected && !g_Run.fWaitForReturn)
+        GAMEFLOW_Checkpoint(dwEnd, [] { StopHere(); });
+}
+
+// The virtual time the steps take when every until holds only at the end of its time.
+Uint32 LongestRun()
+{
+    const SCENARIO& sc = *g_Run.lpScenario;
+    std::vector<Uint32> rgSpan(static_cast<size_t>(g_Run.iLastSegment) + 1, 0);
+    for (const SCENARIOSTEP& st : sc.rgSteps)
+    {
+        if (st.fAtEnd) continue;
+        Uint32& span = rgSpan[static_cast<size_t>(st.iSegment)];
+        span = std::max(span, st.dwAt + (st.kind == kStepPress ? st.dwHold : 0) + (st.fUntil ? st.dwWithin : 0));
+    }
+    Uint32 dwTotal = 0;
+    for (Uint32 span : rgSpan) dwTotal += span;
+    return dwTotal;
+}
+
 bool PreparePlayFolder(std::string* lpError)
 {
     const SCENARIO& sc = *g_Run.lpScenario;
@@ -307,6 +521,15 @@ bool PreparePlayFolder(std::string* lpError)
     for (const SCENARIOSLOT& s : sc.rgSlots)
     {
         const fs::path slot = play / (std::to_string(s.iSlot) + ".rpg");
+        if (!s.strFrom.empty())
+        {
+            // The other scenario ran before this one (the tests make it a fixture of this one).
+            const fs::path from = fs::path(g_Run.lpOptions->strOut) / s.strFrom / "play" /
+                                  (std::to_string(s.iFromSlot) + ".rpg");
+            fs::copy_file(from, slot, ec);
+            if (ec) return *lpError = "no slot file " + from.string() + ": run scenario " + s.strFrom + " first", false;
+            continue;
+        }
         if (s.strFile.empty())
         {
             // Only the counter, which the slot chooser shows; the game refuses to load it.
@@ -348,7 +571,7 @@ extern "C" void exit(int status) noexcept
         const std::vector<SCENARIOSTEP>& steps = g_Run.lpScenario->rgSteps;
         const SCENARIOSTEP* lpExpect = nullptr;
         for (size_t i = 0; i < steps.size(); i++)
-            if (IsExitStep(steps[i]) && steps[i].dwAt <= GAMEFLOW_Now())
+            if (IsExitStep(steps[i]) && g_Run.rgAt[i] <= GAMEFLOW_Now())
             {
                 lpExpect = &steps[i];
                 g_Run.rgDone[i] = true;
@@ -407,47 +630,14 @@ int SCENARIO_Run(const SCENARIO& sc, const SCENARIOOPTIONS& options)
         for (int i = 1; i < sc.iLoadSlot; i++, t += 200) GAMEFLOW_Press(t, SDLK_DOWN);
         GAMEFLOW_Press(t, SDLK_RETURN);
     }
-    Uint32 dwEnd = 0;
-    bool fExitExpected = false;
-    for (size_t i = 0; i < sc.rgSteps.size(); i++)
-    {
-        const SCENARIOSTEP& st = sc.rgSteps[i];
-        if (st.fAtEnd) continue;
-        if (IsExitStep(st))
-        {
-            // Checked when the game ends the process.
-            fExitExpected = true;
-            dwEnd = std::max(dwEnd, st.dwAt);
-            continue;
-        }
-        switch (st.kind)
-        {
-            case kStepPress:
-                GAMEFLOW_Press(st.dwAt, st.key, st.dwHold, st.mod);
-                g_Run.rgDone[i] = true;
-                dwEnd = std::max(dwEnd, st.dwAt + st.dwHold);
-                break;
-            case kStepHold:
-            case kStepRelease:
-                (st.kind == kStepHold ? GAMEFLOW_KeyDown : GAMEFLOW_KeyUp)(st.dwAt, st.key, st.mod);
-                g_Run.rgDone[i] = true;
-                dwEnd = std::max(dwEnd, st.dwAt);
-                break;
-            case kStepStop:
-                GAMEFLOW_Checkpoint(st.dwAt, [] { StopHere(); });
-                break;
-            default:
-                GAMEFLOW_Checkpoint(st.dwAt, [i] { Execute(i); });
-                dwEnd = std::max(dwEnd, st.dwAt);
-                break;
-        }
-    }
-    // Past the last step the run ends, unless the game is expected to end the process or "end"
-    // steps wait for the start function to return.
-    const bool fWaitForReturn =
+    g_Run.fExitExpected = std::any_of(sc.rgSteps.begin(), sc.rgSteps.end(), IsExitStep);
+    g_Run.fWaitForReturn =
         std::any_of(sc.rgSteps.begin(), sc.rgSteps.end(), [](const SCENARIOSTEP& st) { return st.fAtEnd; });
-    if (!fExitExpected && !fWaitForReturn) GAMEFLOW_Checkpoint(dwEnd, [] { StopHere(); });
-    const Uint32 dwLimit = sc.dwLimit != 0 ? sc.dwLimit : dwEnd + 60000;
+    g_Run.iLastSegment = 0;
+    for (const SCENARIOSTEP& st : sc.rgSteps) g_Run.iLastSegment = std::max(g_Run.iLastSegment, st.iSegment + st.fUntil);
+    g_Run.rgAt.assign(sc.rgSteps.size(), kNotYet);
+    ScheduleSegment(0, 0);
+    const Uint32 dwLimit = sc.dwLimit != 0 ? sc.dwLimit : LongestRun() + 60000;
 
     g_Run.fRunning = true;
     const GAMEFLOWRESULT result = GAMEFLOW_Run(
@@ -476,10 +666,10 @@ int SCENARIO_Run(const SCENARIO& sc, const SCENARIOOPTIONS& options)
     g_Run.fRunning = false;
 
     if (result == kGameFlowTimedOut)
-        Fail(nullptr, fExitExpected    ? "the game did not end the process in time"
-                      : fWaitForReturn ? "the start function did not return in time"
-                                       : "the run did not reach its end");
-    else if (fExitExpected)
+        Fail(nullptr, g_Run.fExitExpected    ? "the game did not end the process in time"
+                      : g_Run.fWaitForReturn ? "the start function did not return in time"
+                                             : "the run did not reach its end");
+    else if (g_Run.fExitExpected)
         Fail(nullptr, "the game returned instead of ending the process");
     for (size_t i = 0; i < sc.rgSteps.size(); i++)
         if (!g_Run.rgDone[i] && !sc.rgSteps[i].fAtEnd && !IsExitStep(sc.rgSteps[i]))

@@ -20,6 +20,8 @@ typedef enum tagSTEPKIND
     kStepExpect,  // compare a named value (the name "exit": the game must end the process)
     kStepSet,     // change a named value
     kStepStop,    // end the run here
+    kStepUntil,   // wait for a condition; the steps after it count from when it held
+    kStepWalk,    // hold direction keys in turn, the next after each step taken, until a condition
 } STEPKIND;
 
 typedef struct tagSCENARIOSTEP
@@ -31,10 +33,19 @@ typedef struct tagSCENARIOSTEP
     Uint32 dwAt;
     SDLKey key;
     SDLMod mod;
+    std::vector<SDLKey> rgWalkKeys; // walk: the keys taken in turn
     Uint32 dwHold;
     std::vector<std::string> rgNames; // dump: the names; shot, golden, expect, set: one
     std::string strOp;                // expect: = != < <= > >=
     long long llValue;
+    // until, and a press repeated "every" dwEvery ms until: the condition (rgNames[0] strOp
+    // llValue, or fRoaming) and the time it may take. Such a step ends a segment: the steps
+    // after it are timed from the moment the condition held (dwAt counts from that moment).
+    bool fUntil;
+    bool fRoaming; // two exploration frames ran since the wait began or the last press
+    Uint32 dwEvery;
+    Uint32 dwWithin;
+    int iSegment; // 0 until the first until; its times count from the start
 } SCENARIOSTEP;
 
 typedef enum tagSCENARIOSTART
@@ -59,6 +70,8 @@ typedef struct tagSCENARIOSLOT
     int iSlot;
     std::string strFile; // relative to the scenario's folder; empty: a file of just the counter
     WORD wSavedTimes;
+    std::string strFrom; // else the slot file iFromSlot another scenario's run wrote in this build
+    int iFromSlot;
 } SCENARIOSLOT;
 
 typedef struct tagSCENARIO

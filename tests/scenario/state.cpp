@@ -9,6 +9,7 @@
 #include "movie/aviplay.h"
 #include "tests/gameflow.h"
 #include "tests/scenario/scenario.h"
+#include "ui/ui_seam.h"
 #include "video/video.h"
 
 #include <set>
@@ -515,6 +516,13 @@ std::vector<SCENARIOVALUE> MakeValues()
              g_wCurEffectSprite = static_cast<WORD>(value);
              return true;
          }},
+        {"menus", "menus reading keys (a menu opened from another counts both)",
+         [](const INDEX&, long long* out, std::string*)
+         {
+             *out = QEL_MenusReadingForTest();
+             return true;
+         },
+         {}},
         {"input.dir",
          "direction the input holds (4 none)",
          [](const INDEX&, long long* out, std::string*)
