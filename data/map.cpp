@@ -4,6 +4,11 @@
 
 #include <memory>
 
+BOOL QEL_DecodeMapTiles(LPCVOID lpPacked, DWORD dwPacked, LPVOID lpTiles)
+{
+    return DecodeYJ2Bounded(lpPacked, dwPacked, lpTiles, QEL_MAP_BYTES) >= 0 ? TRUE : FALSE;
+}
+
 LPQELMAP QEL_LoadMap(INT iMapNum, FILE* fpMapMKF, FILE* fpGopMKF)
 {
     // Map 0 never exists.
@@ -19,10 +24,10 @@ LPQELMAP QEL_LoadMap(INT iMapNum, FILE* fpMapMKF, FILE* fpGopMKF)
     if (QEL_MKFReadChunk(packed.get(), static_cast<DWORD>(iPacked), uiChunk, fpMapMKF) != iPacked)
         return nullptr;
 
+    // Zeroed, as the decoding requires.
     LPQELMAP lpMap = static_cast<LPQELMAP>(calloc(1, sizeof(QELMAP)));
     if (lpMap == nullptr) return nullptr;
-    // The record starts zeroed, so cells past a table that decodes short are empty ground.
-    if (DecodeYJ2Bounded(packed.get(), static_cast<DWORD>(iPacked), lpMap->Tiles, QEL_MAP_BYTES) < 0)
+    if (!QEL_DecodeMapTiles(packed.get(), static_cast<DWORD>(iPacked), lpMap->Tiles))
     {
         free(lpMap);
         return nullptr;

@@ -42,9 +42,14 @@ constexpr BOOL QEL_TileIsBlocked(DWORD w)
     return (w >> 13) & 1;
 }
 
+// Expands a "map.mkf" chunk into the 65536-byte tile table lpTiles, which the caller zeroes: a
+// stream that stops short leaves the rest empty ground. FALSE for a corrupt stream or one that
+// would write past the table; the length in the block header is not relied on.
+BOOL QEL_DecodeMapTiles(LPCVOID lpPacked, DWORD dwPacked, LPVOID lpTiles);
+
 // A new map owned by the caller, or null for a bad map number (0 < n < chunk count of both
-// archives, map.mkf strictly), a missing chunk, a tile table that does not expand to exactly
-// 65536 bytes, or a tile sprite set that is empty or fails validation.
+// archives, map.mkf strictly), a missing chunk, a tile table QEL_DecodeMapTiles refuses, or a
+// tile sprite set that is empty or fails validation.
 LPQELMAP QEL_LoadMap(INT iMapNum, FILE* fpMapMKF, FILE* fpGopMKF);
 // Frees the tile sprite set and the record; null is ignored.
 void QEL_FreeMap(LPQELMAP lpMap);

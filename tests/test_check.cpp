@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -443,5 +444,35 @@ TEST_F(CheckTest, ADamagedChunkIsOneFinding)
             }
         EXPECT_EQ(errors, 1) << Listing(findings);
         m_copy.Write(d.lpszArchive, original);
+    }
+}
+
+// A tile table is judged as the map loader reads it: a short one loads with empty ground behind
+// it (a warning), one that runs past the table does not load (an error).
+TEST_F(CheckTest, MapTablesFollowTheLoader)
+{
+    const std::vector<KITBYTES> original = m_copy.Read("map.mkf");
+    KITBYTES table;
+    std::string error;
+    ASSERT_TRUE(KIT_DecodeYJ2(original.at(1), 1u << 20, &table, &error)) << error;
+    ASSERT_EQ(table.size(), 65536u);
+    struct MAPCASE
+    {
+        size_t size;
+        std::string finding;
+    };
+    for (const MAPCASE& m : {MAPCASE{60000, "map.mkf:1: warning: tile table expands to 60000 of 65536 bytes"},
+                             MAPCASE{65540, "map.mkf:1: tile table is corrupt or expands past the 65536"}})
+    {
+        SCOPED_TRACE(m.size);
+        std::vector<KITBYTES> c = original;
+        KITBYTES t = table;
+        t.resize(m.size, 0);
+        c[1] = KIT_EncodeYJ2(t);
+        m_copy.Write("map.mkf", c);
+        const std::string listing = Listing(KIT_CheckDataSet(m_copy.strDir));
+        EXPECT_NE(listing.find(m.finding), std::string::npos) << listing;
+        // Only the table's own finding: the short map loads for every scene that names it.
+        EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 1) << listing;
     }
 }

@@ -1,6 +1,7 @@
 #include "tests/testutil.h"
 #include "tools/kit/json.h"
 #include "tools/kit/kitfile.h"
+#include "tools/kit/png.h"
 #include "tools/kit/rle.h"
 #include "tools/kit/tables.h"
 
@@ -254,6 +255,17 @@ TEST_F(HoltraData, BuildersRefuseWhatTheEngineCannotRead)
     TEST_WriteFile(dir + "/scenes.json", KIT_FormatJson(KIT_TablesToJson(sss, data)));
     TEST_WriteFile(dir + "/words.txt", "0 sword\n70000 shield\n");
     TEST_WriteFile(dir + "/messages.txt", "0 hello\\x00world\n");
+    TEST_WriteFile(dir + "/say.txt", std::string("say \"hello") + '\0' + "world\"\n");
+    // A bitmap too large for the item-picture buffer, a palette chunk of neither size.
+    KITPNG png;
+    png.iWidth = png.iHeight = 64;
+    png.fIndexed = true;
+    png.pixels.assign(64 * 64, 1);
+    png.palette.assign(256, SDL_Color{10, 20, 30, 0});
+    png.paletteAlpha.assign(256, 255);
+    std::string error;
+    ASSERT_TRUE(KIT_WritePNG(dir + "/item.png", png, &error)) << error;
+    TEST_WriteFile(dir + "/day.bin", std::string(1000, '\x01'));
     struct BUILD
     {
         std::vector<std::string> args;
@@ -270,6 +282,13 @@ TEST_F(HoltraData, BuildersRefuseWhatTheEngineCannotRead)
              {{"messages", "import", "messages.txt", "out"},
               "m.msg:0: message holds a zero byte",
               "out/m.msg"},
+             {{"script", "import", "say.txt", "out"}, "m.msg:0: message holds a zero byte", "out/m.msg"},
+             {{"picture", "import", "item.png", "ball.mkf:2"},
+              "ball.mkf:2: picture of 4117 bytes exceeds the 2048-byte buffer",
+              "ball.mkf"},
+             {{"palette", "import", "day.bin", "pat.mkf:3"},
+              "pat.mkf:3: palette of 1000 bytes (768 or 1536 expected)",
+              "pat.mkf"},
          })
     {
         const TESTRUN r = Run(b.args);
@@ -278,6 +297,17 @@ TEST_F(HoltraData, BuildersRefuseWhatTheEngineCannotRead)
         EXPECT_NE(r.strStderr.find("not written"), std::string::npos) << r.strStderr;
         EXPECT_FALSE(fs::exists(dir + "/" + b.written)) << b.written;
     }
+    // A warning is shown and the chunk written all the same: the cranes draw fewer frames.
+    fs::create_directory(dir + "/cranes");
+    png.iWidth = png.iHeight = 4;
+    png.pixels.assign(16, 1);
+    ASSERT_TRUE(KIT_WritePNG(dir + "/cranes/0.png", png, &error)) << error;
+    const TESTRUN r = Run({"picture", "import", "cranes", "mgo.mkf:73"});
+    EXPECT_EQ(r.iStatus, 0) << r.strStderr;
+    EXPECT_NE(r.strStderr.find("mgo.mkf:73: warning: cranes (8 and a copy of frame 0) needs 9 frames"),
+              std::string::npos)
+        << r.strStderr;
+    EXPECT_TRUE(fs::exists(dir + "/mgo.mkf"));
 }
 
 // "-" is standard input or output wherever a command reads or writes one file.

@@ -1,6 +1,8 @@
 // palette command: palettes to and from JSON lists and PNG swatches, and pictures rendered with
 // any palette.
 #include "tools/command.h"
+#include "tools/kit/archives.h"
+#include "tools/kit/check.h"
 #include "tools/kit/palette.h"
 #include "tools/kit/yj2enc.h"
 
@@ -63,6 +65,11 @@ int CMD_PaletteImport(const KITCALL& call)
         return KIT_WriteFile(out, chunk, &error) ? 0 : CMD_Fail(error);
     if (n > kMaxChunkNumber)
         return CMD_Usage(call, out + ": chunk numbers go up to " + std::to_string(kMaxChunkNumber));
+    // A chunk of a game archive must also suit what the game uses that chunk for.
+    const KITARCHIVEINFO* info = KIT_FindArchive(archive);
+    if (info != nullptr &&
+        !CMD_PassesCheck(KIT_CheckPictureChunk(info->lpszName, static_cast<int>(n), chunk), out))
+        return kExitData;
     return KIT_ReplaceChunk(archive, n, chunk, &error) ? 0 : CMD_Fail(error);
 }
 
@@ -163,7 +170,9 @@ const KITCOMMAND kImport = {
     .summary =
         "write the palette chunk of DAY (with its night set, or the day colours of NIGHT) to a file or "
         "archive chunk",
-    .help = "  ARCHIVE:N replaces chunk N of the archive (created when missing) and keeps the others.\n",
+    .help = "  ARCHIVE:N replaces chunk N of the archive (created when missing) and keeps the others; a\n"
+            "  chunk of the game's palette archive is checked as 'check' checks it, and not written\n"
+            "  when that finds an error.\n",
     .run = CMD_PaletteImport,
 };
 const KITCOMMAND kRender = {

@@ -1,6 +1,7 @@
 // picture command: RLE bitmaps, sprite sets and FBP pictures to PNG and back.
 #include "tools/command.h"
 #include "tools/kit/archives.h"
+#include "tools/kit/check.h"
 #include "tools/kit/json.h"
 #include "tools/kit/palette.h"
 #include "tools/kit/png.h"
@@ -122,11 +123,18 @@ bool KIT_LoadBytes(const KITLOCATION& loc, bool compressed, KITBYTES* data, std:
     return true;
 }
 
-bool KIT_StoreBytes(const KITLOCATION& loc, bool compressed, const KITBYTES& data, std::string* error)
+// A chunk of a game archive must also suit what the game uses that chunk for.
+int KIT_StoreBytes(const KITLOCATION& loc, bool compressed, const KITBYTES& data)
 {
     const KITBYTES body = compressed ? KIT_EncodeYJ2(data) : data;
-    if (loc.chunk < 0) return KIT_WriteFile(loc.path, body, error);
-    return KIT_ReplaceChunk(loc.path, static_cast<DWORD>(loc.chunk), body, error);
+    std::string error;
+    if (loc.chunk < 0) return KIT_WriteFile(loc.path, body, &error) ? 0 : CMD_Fail(error);
+    const KITARCHIVEINFO* archive = KIT_FindArchive(loc.path);
+    if (archive != nullptr &&
+        !CMD_PassesCheck(KIT_CheckPictureChunk(archive->lpszName, static_cast<int>(loc.chunk), body),
+                         KIT_LocationName(loc)))
+        return kExitData;
+    return KIT_ReplaceChunk(loc.path, static_cast<DWORD>(loc.chunk), body, &error) ? 0 : CMD_Fail(error);
 }
 
 int KIT_PictureExport(KITPICTUREOPTIONS& o)
@@ -294,8 +302,7 @@ int KIT_PictureImport(KITPICTUREOPTIONS& o)
             data = image.pixels;
         }
     }
-    if (!KIT_StoreBytes(dst, o.compressed == 1, data, &error)) return CMD_Fail(error);
-    return 0;
+    return KIT_StoreBytes(dst, o.compressed == 1, data);
 }
 int CMD_PictureRun(const KITCALL& call)
 {
@@ -333,7 +340,9 @@ const KITCOMMAND kGroup = {
             "  Import keeps the indices of an indexed PNG (entries with alpha below 128 are transparent)\n"
             "  and maps true colour to the nearest palette colour, so an exported PNG imports to the same\n"
             "  picture and exports again to the same PNG. An empty picture (0 wide or high) is written as\n"
-            "  one transparent pixel with its size in a holtra-size text entry.\n",
+            "  one transparent pixel with its size in a holtra-size text entry. Import into a chunk of a\n"
+            "  game archive checks it for its use as 'check' does (sizes, frame counts) and writes\n"
+            "  nothing on an error.\n",
 };
 const KITCOMMAND kExport = {
     .name = "picture export",

@@ -1,5 +1,6 @@
 // script commands: the script table of a data set as text in the assembler's form, and back.
 #include "tools/command.h"
+#include "tools/kit/check.h"
 #include "tools/kit/kitfile.h"
 #include "tools/kit/script.h"
 #include "tools/kit/tables.h"
@@ -117,6 +118,7 @@ int CMD_ScriptImport(const KITCALL& call)
             if (!ok) return CMD_Fail(in + ":" + std::to_string(script.rgMessageLine[n]) + ": " + error);
         }
         if (!KIT_BuildMessages(messages, &msgFile, &chunks[3], &error)) return CMD_Fail(in + ": " + error);
+        if (!CMD_PassesCheck(KIT_CheckMessageFiles(msgFile, chunks[3], fBig5), msgPath)) return kExitData;
         if (!CMD_CanWrite(call, msgPath, &error)) return CMD_Fail(error);
     }
     std::error_code ec;

@@ -109,6 +109,11 @@ void CHECKER::LoadArchive(const KITARCHIVEINFO& info)
                  CHECK_Num(file.size() - at(nTable)) + " bytes after the last chunk are never read");
     }
 
+    ReadChunks(a);
+}
+
+void CHECKER::ReadChunks(CHECKARCHIVE& a)
+{
     a.nChunks = QEL_MKFGetChunkCount(a.fp);
     a.rgSize.assign(a.nChunks, -1);
     a.rgRaw.assign(a.nChunks, KITBYTES());
@@ -123,7 +128,6 @@ void CHECKER::LoadArchive(const KITARCHIVEINFO& info)
 int CHECKER::DecodeCap(const std::string& name, int n) const
 {
     if (name == "fbp.mkf") return kFBPSize;
-    if (name == "map.mkf") return kMapSize;
     if (name == "mgo.mkf")
     {
         if (n == 71 || n == 73) return 32000;
@@ -193,15 +197,46 @@ std::vector<KITFINDING> CHECKER::Run()
     LoadTables();
     CheckTables();
     CheckScripts();
+    return TakeFindings();
+}
 
-    // Findings about the same thing reached along several paths are reported once.
+// Findings about the same thing reached along several paths are reported once.
+std::vector<KITFINDING> CHECKER::TakeFindings()
+{
     std::vector<KITFINDING> out;
     std::set<std::string> seen;
     for (KITFINDING& f : m_rgFindings)
     {
         if (seen.insert(KIT_FormatFinding(f)).second) out.push_back(std::move(f));
     }
+    m_rgFindings.clear();
     return out;
+}
+
+std::vector<KITFINDING> CHECKER::RunOnChunk(const std::string& name, int n, const KITBYTES& body)
+{
+    // The chunk in an archive of its own, every chunk before it empty.
+    std::vector<KITBYTES> chunks(static_cast<size_t>(n) + 1);
+    chunks[static_cast<size_t>(n)] = body;
+    m_memArchive = KIT_BuildMKF(chunks);
+    CHECKARCHIVE& a = Arc(name);
+    a.fp = fmemopen(m_memArchive.data(), m_memArchive.size(), "rb");
+    if (a.fp == nullptr) return {{name, n, "cannot be checked (no memory)", true}};
+    a.fPresent = true;
+    ReadChunks(a);
+    CheckPalettes();
+    CheckPictures();
+    CheckFixedSprites();
+    // Fixed numbers the lone archive lacks are no finding of this chunk.
+    std::erase_if(m_rgFindings, [&](const KITFINDING& f) { return f.strFile != name || f.iChunk != n; });
+    return TakeFindings();
+}
+
+std::vector<KITFINDING> KIT_CheckPictureChunk(const std::string& archive, int chunk, const KITBYTES& body)
+{
+    if (chunk < 0 || body.empty()) return {};
+    CHECKER check("");
+    return check.RunOnChunk(archive, chunk, body);
 }
 
 std::vector<KITFINDING> KIT_CheckDataSet(const std::string& strDir)

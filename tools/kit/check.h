@@ -27,6 +27,10 @@ std::vector<KITFINDING> KIT_CheckWordFile(const KITBYTES& words);
 std::vector<KITFINDING> KIT_CheckMessageFiles(const KITBYTES& msgFile, const KITBYTES& offsets, bool fBig5);
 std::vector<KITFINDING> KIT_CheckTableArchives(const std::vector<KITBYTES>& sss,
                                                const std::vector<KITBYTES>& data);
+// The checks KIT_CheckDataSet runs on one palette, picture or sprite set chunk for the use its
+// archive and number give it (sizes, frame counts, buffers), for the commands that write one:
+// archive is the name as the set has it ("mgo.mkf"), body the chunk as stored.
+std::vector<KITFINDING> KIT_CheckPictureChunk(const std::string& archive, int chunk, const KITBYTES& body);
 
 // "file:chunk: problem", "file: problem"; warnings carry "warning: " before the problem.
 std::string KIT_FormatFinding(const KITFINDING& finding);

@@ -3,6 +3,7 @@
 #include "tools/kit/checker.h"
 
 #include "data/bytes.h"
+#include "data/yj2.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,13 +72,16 @@ void CHECKER::CheckDecoding(const std::string& name)
     {
         const KITBYTES* raw = Raw(name, n);
         if (raw == nullptr || raw->empty()) continue;
+        if (name == "map.mkf")
+        {
+            CheckMapTable(n, *raw);
+            continue;
+        }
         const KITBYTES* body = Decoded(name, n);
         if (body == nullptr) continue;
         if (name == "fbp.mkf" && body->size() != static_cast<size_t>(kFBPSize))
             Error(name, n, "picture decompresses to " + CHECK_Num(body->size()) + " bytes, not 64000");
-        else if (name == "map.mkf" && body->size() != static_cast<size_t>(kMapSize))
-            Error(name, n, "map decompresses to " + CHECK_Num(body->size()) + " bytes, not 65536");
-        else if (name != "fbp.mkf" && name != "map.mkf")
+        else if (name != "fbp.mkf")
         {
             int frames;
             CheckSpriteSet(name, n, *body, &frames);
@@ -324,6 +328,35 @@ void CHECKER::CheckFixedSprites()
     }
 }
 
+// A tile table by the map loader's own rule: one that stops short loads with the rest empty
+// ground, one that is corrupt or runs past the table does not load.
+void CHECKER::CheckMapTable(int n, const KITBYTES& raw)
+{
+    KITBYTES tiles(static_cast<size_t>(kMapSize), 0);
+    const DWORD size = static_cast<DWORD>(raw.size());
+    if (!QEL_DecodeMapTiles(raw.data(), size, tiles.data()))
+    {
+        Error("map.mkf", n,
+              "tile table is corrupt or expands past the " + CHECK_Num(kMapSize) + " bytes the engine reads");
+        return;
+    }
+    // How far the stream reaches: the least room it decodes in without running out.
+    const auto fits = [&](int room) { return DecodeYJ2Bounded(raw.data(), size, tiles.data(), room) >= 0; };
+    if (!fits(kMapSize - 1)) return;
+    int lo = 0, hi = kMapSize - 1;
+    while (lo < hi)
+    {
+        const int mid = lo + (hi - lo) / 2;
+        if (fits(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    Warn("map.mkf", n,
+         "tile table expands to " + CHECK_Num(lo) + " of " + CHECK_Num(kMapSize) +
+             " bytes; the cells past it are empty ground");
+}
+
 // Whether the engine's map loader accepts map n with its tile set.
 bool CHECKER::Damaged(const std::string& file, int chunk) const
 {
@@ -348,8 +381,7 @@ void CHECKER::CheckMaps()
     for (int n = 1; n < Count("map.mkf"); n++)
     {
         if (!NonEmpty("map.mkf", n)) continue;
-        const KITBYTES* map = Decoded("map.mkf", n);
-        if (map == nullptr || map->size() != static_cast<size_t>(kMapSize)) continue; // reported
+        if (Damaged("map.mkf", n)) continue; // reported
         if (!NonEmpty("gop.mkf", n))
         {
             Error("gop.mkf", n, "tile set of map " + CHECK_Num(n) + " is missing or empty");

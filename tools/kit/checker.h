@@ -80,10 +80,13 @@ public:
     }
 
     std::vector<KITFINDING> Run();
+    // The picture and palette checks of one chunk of the named archive, alone.
+    std::vector<KITFINDING> RunOnChunk(const std::string& name, int n, const KITBYTES& body);
 
 private:
     std::string m_strDir;
     std::vector<KITFINDING> m_rgFindings;
+    std::vector<KITFINDING> TakeFindings();
     std::map<std::string, CHECKARCHIVE> m_archives;
 
     std::unique_ptr<GAMEDATA> m_pData;
@@ -126,7 +129,10 @@ private:
     int DecodeCap(const std::string& name, int n) const;
 
     void LoadArchive(const KITARCHIVEINFO& info);
+    void ReadChunks(CHECKARCHIVE& a);
+    KITBYTES m_memArchive; // what RunOnChunk's archive reads from
     void CheckDecoding(const std::string& name);
+    void CheckMapTable(int n, const KITBYTES& raw);
     bool CheckSpriteSet(const std::string& file, int chunk, const KITBYTES& set, int* lpnFrames,
                         bool fReport = true);
     int SpriteFrames(const std::string& name, int n);
