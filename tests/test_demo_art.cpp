@@ -222,18 +222,27 @@ TEST(DemoArt, MapsUseTheirTileSetsAndKeepThePlacesReachable)
         ASSERT_TRUE(KIT_MapFromBytes(raw, &map)) << "map " << m;
         const int tiles = Frames(Raw("gop.mkf", m));
         ASSERT_GT(tiles, 0);
-        bool top = false, tall = false;
+        bool top = false, tall = false, hole = false;
         for (int y = 0; y < KIT_MAP_HEIGHT; y++)
             for (int x = 0; x < KIT_MAP_WIDTH; x++)
                 for (int h = 0; h < 2; h++)
                 {
                     const KITTILE t = KIT_MapGet(map, x, y, h);
-                    ASSERT_LT(t.iBottom, tiles);
+                    // A hole names a frame past the set's end (and its 0 x 0 guard frame), so
+                    // the engine finds no picture there and draws the one of cell (0, 0, 0).
+                    if (t.iBottom >= tiles)
+                    {
+                        ASSERT_GT(t.iBottom, tiles);
+                        ASSERT_TRUE(t.fBlocked) << "a hole at " << x << "," << y << "," << h;
+                        hole = true;
+                    }
                     ASSERT_LT(t.iTop, tiles);
                     top |= t.iTop >= 0;
                     tall |= t.iTopHeight > 0;
                 }
         EXPECT_TRUE(top && tall) << "both layers and cover heights are used on map " << m;
+        EXPECT_EQ(hole, m == kMapCave || m == kMapCaveFlooded) << "holes in the bottom layer of map " << m;
+        EXPECT_LT(KIT_MapGet(map, 0, 0, 0).iBottom, tiles) << "cell (0, 0, 0) has the picture holes show";
     }
 
     // Every place the story uses is open ground reachable from the arrival point, moving the way
@@ -273,7 +282,11 @@ TEST(DemoArt, MapsUseTheirTileSetsAndKeepThePlacesReachable)
     reachable(kMapForest, forest::kArrive,
               {forest::kExitNorth, forest::kSlime1, forest::kSlime2, forest::kChest, forest::kCampfire,
                forest::kBossSpot, forest::kSparkle, forest::kMonkey, forest::kJelly, forest::kPack,
-               forest::kSwarm});
+               forest::kSwarm, forest::kStairs});
+    for (const int m : {kMapCave, kMapCaveFlooded})
+        reachable(m, cave::kArrive,
+                  {cave::kExitNorth, cave::kKeeper, cave::kChest1, cave::kSparkle, cave::kWisp, cave::kBridgeNorth,
+                   cave::kBridgeSouth, cave::kMist, cave::kBat1, cave::kBat2, cave::kChest2, cave::kBossSpot});
 }
 
 TEST(DemoArt, PaletteRampsBrightenStepByStep)

@@ -78,7 +78,7 @@ TEST(SceneTool, BadScenesAndArgumentsAreReported)
         {{g_strDemo, "1"}, 2},
         {{g_strDemo, "1", "x.png", "--rect", "0,0,0,5"}, 2},
         {{g_strDemo, "1", "x.png", "--mark"}, 2},
-        {{g_strDemo, "3", "x.png"}, 1}, // a scene without a map
+        {{g_strDemo, "300", "x.png"}, 1}, // a scene without a map
         {{tmp + "/none", "1", "x.png"}, 1},
         {{g_strDemo, "1", "x.png", "--palette", "999"}, 1},
     };

@@ -57,7 +57,10 @@ constexpr int kMgoSign = 16;     // prop, 1 frame: wooden signpost
 constexpr int kMgoJar = 17;      // prop, 1 frame: clay jar
 constexpr int kMgoCampfire = 18; // prop, nSpriteFrames 0: 4-frame flame
 constexpr int kMgoDoor = 19;     // prop, nSpriteFrames 0: frame 0 closed, 1 open; stands on a house's door cell
-constexpr int kMgoLastEventSprite = 19;
+constexpr int kMgoStairs = 20;   // prop, 1 frame: steps down into the ruins' paving
+constexpr int kMgoBat = 21;      // field monster of the cave, 12 frames, nSpriteFrames 3
+constexpr int kMgoToad = 22;     // prop, nSpriteFrames 0: the fire toad on the source, 2 frames
+constexpr int kMgoLastEventSprite = 22;
 constexpr int kMgoTitle = 71;
 constexpr int kMgoCranes = 73;
 constexpr int kMgoEndingOverlay = 571;
@@ -144,13 +147,17 @@ constexpr int kAbcMushroom = 4;
 constexpr int kAbcGolem = 5; // boss: stone guardian
 constexpr int kAbcMonkey = 6; // a thief that grabs money and runs off
 constexpr int kAbcJelly = 7;  // splits into copies while alone
-constexpr int kAbcCount = 8;
+constexpr int kAbcToad = 8;      // boss of the cave: the fire toad drinking the spring
+constexpr int kAbcToadRage = 9;  // the toad transformed, glowing red
+constexpr int kAbcEmber = 10;    // an ember spirit the toad spits out (summoned)
+constexpr int kAbcCount = 11;
 struct ENEMYFRAMES
 {
     int nIdle, nMagic, nAttack;
 };
 constexpr ENEMYFRAMES kAbcFrames[kAbcCount] = {{4, 2, 3}, {4, 2, 3}, {3, 2, 3}, {4, 2, 2},
-                                               {3, 3, 2}, {4, 3, 3}, {4, 1, 3}, {4, 2, 2}};
+                                               {3, 3, 2}, {4, 3, 3}, {4, 1, 3}, {4, 2, 2},
+                                               {4, 2, 3}, {4, 2, 3}, {4, 2, 2}};
 
 // ---- "data.mkf" chunks drawn here: 9 UI set, 10 battle effects, 12 dialog icons.
 constexpr int kDataUI = 9;
@@ -163,7 +170,9 @@ constexpr int kCastEffects = 4; // casting effect k = frames 10k+15..10k+24, k 0
 // ---- "map.mkf" / "gop.mkf": chunk 0 is a dummy copy of map 1.
 constexpr int kMapVillage = 1;
 constexpr int kMapForest = 2;
-constexpr int kMapCount = 3;
+constexpr int kMapCave = 3;        // the spring cave below the ruins, its source dry
+constexpr int kMapCaveFlooded = 4; // the same cave once the water is back (0x0099)
+constexpr int kMapCount = 5;
 
 // A map cell (x 0-63, y 0-127, h 0-1): reference point at map pixel (32x + 16h, 16y + 8h).
 struct ARTCELL
@@ -220,7 +229,27 @@ constexpr ARTCELL kPack{14, 33, 0};
 constexpr ARTCELL kSwarm{13, 40, 1};
 // Places the story adds.
 constexpr ARTCELL kSachet{14, 37, 0}; // a search spot on the pool's shore: the girl's lost sachet
+constexpr ARTCELL kStairs{10, 46, 0};  // where the guardian sat: the steps down to the spring cave
 } // namespace forest
+
+// Places on the cave map (both variants).
+namespace cave
+{
+constexpr ARTCELL kArrive{10, 12, 0};    // at the foot of the stairs from the ruins
+constexpr ARTCELL kExitNorth{10, 9, 0};  // touch here to climb back to the forest
+constexpr ARTCELL kKeeper{13, 19, 0};    // the old keeper of the shrine, in the upper hall
+constexpr ARTCELL kChest1{6, 19, 1};     // chest in the upper hall's west corner
+constexpr ARTCELL kSparkle{15, 22, 1};   // a search spot by the hall's east wall
+constexpr ARTCELL kWisp{8, 22, 0};       // a will-o'-the-wisp drifting about the upper hall
+constexpr ARTCELL kBridgeNorth{9, 26, 0}; // the stone bridge over the chasm runs east from here
+constexpr ARTCELL kBridgeSouth{14, 31, 1}; // ... to here (one cell wide, walked with "east")
+constexpr ARTCELL kMist{14, 34, 0};      // a touch spot in the lower hall: the sleeping mist
+constexpr ARTCELL kBat1{8, 38, 1};       // chasing monsters of the lower hall
+constexpr ARTCELL kBat2{15, 37, 0};
+constexpr ARTCELL kChest2{14, 41, 1};    // chest beside the dry stream
+constexpr ARTCELL kBossSpot{10, 45, 0};  // touch in front of the source: the fire toad
+constexpr ARTCELL kSource{10, 49, 0};    // the toad squats here on the dry source (water when flooded)
+} // namespace cave
 
 // ---- "rng.mkf" movies drawn here (DEMO_DrawMovie): frame counts.
 constexpr int kRngStory = 1;     // 160 frames: the sun rises over the mountains

@@ -496,6 +496,64 @@ std::vector<ARTIMG> Campfire()
     }
     return out;
 }
+// A dark opening in the ruins' paving with stone steps going down, lying on its cell.
+ARTIMG Stairs()
+{
+    ARTIMG img(34, 20);
+    FillPolygon(img, {{1, 10}, {17, 2}, {33, 10}, {17, 18}}, C(kStone, 9));
+    FillPolygon(img, {{6, 10}, {17, 5}, {28, 10}, {17, 15}}, C(kInk, 1));
+    for (int k = 0; k < 3; k++)
+        DrawLine(img, 9 + 3 * k, 10 - 1.5 * k, 17 + 3 * k, 14 - 1.5 * k, C(kStone, 6 - k), 1.5);
+    Outline(img, C(kInk, 1));
+    return img;
+}
+
+// A cave bat flapping along, 12 frames like the walking sets.
+std::vector<ARTIMG> WalkingBat()
+{
+    std::vector<ARTIMG> out;
+    for (int d = 0; d < 4; d++)
+        for (int k = 0; k < 3; k++)
+        {
+            ARTIMG img(28, 26);
+            const double flap = k == 0 ? 0 : (k == 1 ? 5 : -4);
+            FillPolygon(img, {{14, 11}, {1, 6 - flap}, {5, 15}, {14, 15}}, C(kViolet, 5));
+            FillPolygon(img, {{14, 11}, {27, 6 - flap}, {23, 15}, {14, 15}}, C(kViolet, 4));
+            ShadeEllipse(img, 14, 13, 4, 5, kViolet, 3, 9);
+            if (d == 0 || d == 3)
+            {
+                img.Put(12, 12, C(kFire, 12));
+                img.Put(16, 12, C(kFire, 12));
+            }
+            FillEllipse(img, 14, 24, 5, 1.5, C(kInk, 1)); // its shadow on the floor
+            Outline(img, C(kInk, 1));
+            out.push_back(img);
+        }
+    return out;
+}
+
+// The fire toad squatting on the dry source, breathing in two frames.
+std::vector<ARTIMG> SittingToad()
+{
+    std::vector<ARTIMG> out;
+    for (int k = 0; k < 2; k++)
+    {
+        ARTIMG img(56, 40);
+        ShadeEllipse(img, 28, 26, 22 + k, 12 + k, kClay, 3, 10);
+        ShadeEllipse(img, 28, 33, 15, 5, kGold, 6, 10);
+        for (const double ex : {18.0, 38.0})
+        {
+            FillEllipse(img, ex, 15, 5, 4, C(kClay, 9));
+            FillEllipse(img, ex, 14, 2.5, 2.5, C(kFire, 13));
+        }
+        for (int m = 0; m < 5; m++)
+            DrawLine(img, 14 + m * 6, 20 + (m & 1) * 3, 17 + m * 6, 22 + (m & 1) * 3, C(kFire, 11 + k));
+        Outline(img, C(kInk, 1));
+        out.push_back(img);
+    }
+    return out;
+}
+
 // A house door as the houses draw it in their south-west wall, for an object standing on the
 // cell in front of it: the sprite is centred on that cell, so the door lies in its right half,
 // 8 pixels right of and 4 above the cell's point (which is 6 rows above the sprite's bottom).
@@ -542,6 +600,12 @@ std::vector<ARTIMG> DrawWalking(int iSprite)
             return Campfire();
         case kMgoDoor:
             return Door();
+        case kMgoStairs:
+            return {Stairs()};
+        case kMgoBat:
+            return WalkingBat();
+        case kMgoToad:
+            return SittingToad();
         default:
             return WalkingPeople(LookOf(iSprite));
     }
@@ -882,6 +946,46 @@ std::vector<ARTIMG> DrawEnemy(int iEnemy)
                 if (magic) DrawLine(img, 24, 15, 24, 37, C(kSky, 14), 2);
                 FillRect(img, 16, 21, 3, 4, C(kInk, 1));
                 FillRect(img, 29, 21, 3, 4, C(kInk, 1));
+                break;
+            }
+            case kAbcToad:
+            case kAbcToadRage:
+            {
+                // A squat toad with a lava-cracked back; transformed it swells and glows red.
+                const bool rage = e == kAbcToadRage;
+                img = ARTIMG(88, 64);
+                const double breath = std::sin(ph) * 2, leap = attack ? -6 : 0;
+                const int skin = rage ? kRed : kClay;
+                for (const double lx : {18.0, 70.0})
+                    ShadeEllipse(img, lx, 54 + leap * 0.3, 12, 7, skin, 3, 8);
+                ShadeEllipse(img, 44, 38 + leap, 34 + breath * 0.5, 20 + breath * 0.3, skin, 3, rage ? 12 : 10);
+                ShadeEllipse(img, 44, 50 + leap, 24, 9, kGold, 6, 11); // the pale throat
+                for (int m = 0; m < 9; m++)
+                {
+                    const double cx = 22 + Hash01(m, 0, 71) * 44, cy = 26 + Hash01(m, 1, 71) * 12 + leap;
+                    DrawLine(img, cx - 4, cy, cx + 3, cy + 2, C(kFire, rage ? 14 : 11), 1.5);
+                }
+                for (const double ex : {30.0, 58.0})
+                {
+                    FillEllipse(img, ex, 22 + leap, 7, 6, C(skin, 9));
+                    FillEllipse(img, ex, 21 + leap, 4, 3.5, C(kFire, magic ? 15 : 13));
+                    FillRect(img, static_cast<int>(ex) - 1, static_cast<int>(19 + leap), 2, 4, C(kInk, 1));
+                }
+                DrawLine(img, 22, 42 + leap, 66, 42 + leap, C(kInk, 2), 1.5); // the wide mouth
+                if (attack) FillEllipse(img, 10, 40 + leap, 8, 3, C(kPink, 10)); // the tongue lashes out
+                if (magic) ShadeEllipse(img, 44, 6, 5 + i % 2, 5 + i % 2, kFire, 9, 15);
+                break;
+            }
+            case kAbcEmber:
+            {
+                // A flickering ember spirit with two dark eyes.
+                img = ARTIMG(36, 44);
+                const double flick = std::sin(ph * 1.7) * 3 + (attack ? -4 : 0);
+                FillPolygon(img, {{18, 2 + flick}, {32, 30}, {26, 42}, {10, 42}, {4, 30}}, C(kFire, 9));
+                FillPolygon(img, {{18, 12 + flick}, {26, 32}, {22, 40}, {14, 40}, {10, 32}},
+                            C(kFire, magic ? 15 : 13));
+                FillRect(img, 13, 28, 3, 3, C(kInk, 1));
+                FillRect(img, 20, 28, 3, 3, C(kInk, 1));
                 break;
             }
             default:

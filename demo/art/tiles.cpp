@@ -6,6 +6,7 @@
 #include "demo/art/artnumbers.h"
 #include "demo/art/artparts.h"
 #include "demo/art/canvas.h"
+#include "demo/art/mapparts.h"
 #include "tools/kit/map.h"
 
 #include <algorithm>
@@ -19,17 +20,6 @@ namespace art
 {
 namespace
 {
-enum TERRAIN
-{
-    kGrass,
-    kDirt,
-    kWater,
-    kPaving,
-    kCanopy,
-    kFloor, // forest floor
-    kField, // tilled rows
-    kTerrainCount
-};
 
 constexpr int kTileW = 32, kTileH = 15;
 constexpr int kWorld = 2048;
@@ -103,6 +93,24 @@ int TerrainColour(int t, int tx, int ty, int var, double s, double u)
             if (f < 0.3) return C(kGreen, 8 + (n > 0.5 ? 2 : 0) - (u * 4 - std::floor(u * 4) < 0.15 ? 3 : 0));
             return C(kWood, f < 0.45 ? 5 : 7 + (n > 0.7 ? 1 : 0));
         }
+        case kRock:
+        {
+            // Worn flagstones of the cave, cracked along the diamond's own grid.
+            const double crack = SmoothNoise(tx / 3.0, ty / 2.0, 70 + var);
+            if (crack > 0.82) return C(kStone, 4);
+            if (n > 0.95) return C(kClay, 6);
+            return C(kStone, 6 + (n > 0.6 ? 1 : 0) - (n < 0.12 ? 1 : 0));
+        }
+        case kCliff:
+        {
+            // Rough rock: lit faces where the noise rises to the upper left.
+            const double big = SmoothNoise(tx / 5.0, ty / 3.5, 80 + var);
+            const double lit = big - SmoothNoise((tx + 2) / 5.0, (ty + 2) / 3.5, 80 + var);
+            return C(kStone, static_cast<int>(std::clamp(2.5 + big * 3 + lit * 6, 1.0, 6.0)));
+        }
+        case kAbyss:
+            if (n > 0.985) return C(kViolet, 4);
+            return C(kInk, n > 0.6 ? 1 : 0);
     }
     return kBlack;
 }
@@ -134,8 +142,12 @@ ARTIMG DrawGround(const std::array<int, 4>& corner, int var)
                 const double v = w[t] + amp * (SmoothNoise(tx * 0.35, ty * 0.5, 5 + t) - 0.5);
                 if (v > bestW) bestW = v, best = t;
             }
-            int c = TerrainColour(best, tx, ty, var, s, u);
-            if (best != kWater && w[kWater] > 0.3)
+            // Transparent pixels would show the last frame, so the chasm's edge tiles paint the
+            // dark that the holes show.
+            int c = TerrainColour(best == kChasm ? kAbyss : best, tx, ty, var, s, u);
+            if (best != kChasm && w[kChasm] > 0.25)
+                c = C(kStone, 2 + (Hash01(tx, ty, 5) > 0.6 ? 1 : 0)); // the lip of the chasm
+            else if (best != kWater && w[kWater] > 0.3)
                 c = C(kCream, 10 + (Hash01(tx, ty, 3) > 0.7 ? 1 : 0)); // shore
             else if (best == kDirt && (w[kGrass] + w[kFloor]) > 0.42)
                 c = C(kWood, 7);
@@ -148,21 +160,9 @@ ARTIMG DrawGround(const std::array<int, 4>& corner, int var)
     return img;
 }
 
-// Everything a map is drawn from.
-struct MAPDESIGN
-{
-    std::function<int(double, double)> terrain;                      // at a map pixel
-    std::function<void(ARTIMG&, ARTIMG&, std::vector<int>&)> stamps; // top layer, base rows, blocked cells
-};
+} // namespace
 
-struct MAPOUT
-{
-    KITBYTES map;
-    KITBYTES gop;
-    int nTiles = 0;
-};
-
-int CellIndex(int x, int y, int h)
+static int CellIndex(int x, int y, int h)
 {
     return (y * 64 + x) * 2 + h;
 }
@@ -204,9 +204,12 @@ MAPOUT BuildMap(const MAPDESIGN& design)
                                               : static_cast<int>(hv * 2);
                 }
                 KITTILE t;
-                t.iBottom = addTile(DrawGround(corner, var));
+                // A cell of chasm only is a hole: its frame number has no picture, and the engine
+                // draws the bottom picture of cell (0, 0, 0) there instead.
+                t.iBottom = uniform && corner[0] == kChasm ? KIT_MAP_MAX_FRAME : addTile(DrawGround(corner, var));
                 const int here = design.terrain(rx, ry);
-                t.fBlocked = here == kWater || here == kCanopy || blocked[CellIndex(x, y, h)];
+                t.fBlocked = here == kWater || here == kCanopy || here == kCliff || here == kChasm || here == kAbyss ||
+                             blocked[CellIndex(x, y, h)];
 
                 ARTIMG piece(kTileW, kTileH);
                 bool any = false;
@@ -230,9 +233,9 @@ MAPOUT BuildMap(const MAPDESIGN& design)
             }
     MAPOUT out;
     out.nTiles = static_cast<int>(tiles.size());
-    if (out.nTiles > KIT_MAP_MAX_FRAME + 1)
+    if (out.nTiles > KIT_MAP_MAX_FRAME)
     {
-        fprintf(stderr, "holtra-demo-build: a tile set needs %d pictures (at most 512)\n", out.nTiles);
+        fprintf(stderr, "holtra-demo-build: a tile set needs %d pictures (at most 511)\n", out.nTiles);
         exit(1);
     }
     out.map = KIT_BuildMapChunk(map);
@@ -255,6 +258,8 @@ void SetBlocked(std::vector<int>& blocked, int rx, int ry)
     if (x >= 0 && x < 64 && y >= 0 && y < 128) blocked[CellIndex(x, y, h)] = 1;
 }
 
+namespace
+{
 // A house with a gabled roof; the door is in the south-west wall, its front cell at (fx, fy).
 void StampHouse(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked, int fx, int fy, int a, int b,
                 int roofRamp, bool shop)
@@ -434,6 +439,8 @@ ARTIMG DrawRock(int kind)
     return img;
 }
 
+} // namespace
+
 void StampRock(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked, int rx, int ry, int kind)
 {
     const ARTIMG r = DrawRock(kind);
@@ -444,6 +451,8 @@ void StampRock(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked, int rx, int
     SetBlocked(blocked, rx, ry);
 }
 
+namespace
+{
 // A stone well with a little roof, standing on cell reference point (rx, ry).
 void StampWell(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked, int rx, int ry)
 {
@@ -470,6 +479,8 @@ void StampWell(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked, int rx, int
     SetBlocked(blocked, rx, ry);
 }
 
+} // namespace
+
 // Puts a frontal picture (drawn in the screen plane) into the top layer standing on ground
 // line gy: every pixel has that base row, so the tiles cut from it cover whoever walks north
 // of the line and stay behind whoever walks south of it.
@@ -481,6 +492,8 @@ void StampFrontal(ARTIMG& top, ARTIMG& base, const ARTIMG& img, int x0, int gy)
             if (img.Get(x, y) >= 0) top.Put(x0 + x, y0 + y, img.Get(x, y)), base.Put(x0 + x, y0 + y, gy);
 }
 
+namespace
+{
 // A wooden gate over a road: two red posts on cells (x0, gy) and (x1, gy), a beam and a small
 // tiled roof between them, high enough to walk under.
 void StampGate(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked, int x0, int x1, int gy)
@@ -531,6 +544,8 @@ void StampWall(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked, int x0, int
     for (int x = x0; x <= x1; x += 32) SetBlocked(blocked, x, gy);
 }
 
+} // namespace
+
 // ---- the two maps.
 
 double Wobble(double v, int seed, double amp)
@@ -538,6 +553,8 @@ double Wobble(double v, int seed, double amp)
     return (SmoothNoise(v / 60.0, 0.5, seed) - 0.5) * 2 * amp;
 }
 
+namespace
+{
 int VillageTerrain(double X, double Y)
 {
     // Open ground bounded by forest with a noisy edge; the south road runs on through it.
@@ -653,13 +670,17 @@ void ForestStamps(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked)
 ARTMAPS DrawMaps()
 {
     ARTMAPS out;
-    MAPOUT forest;
+    MAPOUT forest, cave, flooded;
     std::thread other([&forest] { forest = BuildMap({ForestTerrain, ForestStamps}); });
+    std::thread dry([&cave] { cave = BuildCaveMap(false); });
+    std::thread wet([&flooded] { flooded = BuildCaveMap(true); });
     const MAPOUT village = BuildMap({VillageTerrain, VillageStamps});
     other.join();
-    out.maps = {village.map, village.map, forest.map};
-    out.tiles = {village.gop, village.gop, forest.gop};
-    out.rgnTiles = {village.nTiles, village.nTiles, forest.nTiles};
+    dry.join();
+    wet.join();
+    out.maps = {village.map, village.map, forest.map, cave.map, flooded.map};
+    out.tiles = {village.gop, village.gop, forest.gop, cave.gop, flooded.gop};
+    out.rgnTiles = {village.nTiles, village.nTiles, forest.nTiles, cave.nTiles, flooded.nTiles};
     return out;
 }
 } // namespace art

@@ -50,6 +50,9 @@ const std::map<std::string, int> g_ArtSymbols = {
     {"mgo.jar", art::kMgoJar},
     {"mgo.campfire", art::kMgoCampfire},
     {"mgo.door", art::kMgoDoor},
+    {"mgo.stairs", art::kMgoStairs},
+    {"mgo.bat", art::kMgoBat},
+    {"mgo.toad", art::kMgoToad},
     {"rgm.hero", art::kRgmHero},
     {"rgm.heroine", art::kRgmHeroine},
     {"rgm.scholar", art::kRgmScholar},
@@ -104,8 +107,13 @@ const std::map<std::string, int> g_ArtSymbols = {
     {"abc.golem", art::kAbcGolem},
     {"abc.monkey", art::kAbcMonkey},
     {"abc.jelly", art::kAbcJelly},
+    {"abc.toad", art::kAbcToad},
+    {"abc.toadRage", art::kAbcToadRage},
+    {"abc.ember", art::kAbcEmber},
     {"map.village", art::kMapVillage},
     {"map.forest", art::kMapForest},
+    {"map.cave", art::kMapCave},
+    {"map.caveFlooded", art::kMapCaveFlooded},
     {"song.village", au::kSongVillage},
     {"song.wilds", au::kSongWilds},
     {"song.battle", au::kSongBattle},
@@ -215,6 +223,21 @@ const std::map<std::string, art::ARTCELL> g_Places = {
     {"forest.pack", art::forest::kPack},
     {"forest.swarm", art::forest::kSwarm},
     {"forest.sachet", art::forest::kSachet},
+    {"forest.stairs", art::forest::kStairs},
+    {"cave.arrive", art::cave::kArrive},
+    {"cave.exitNorth", art::cave::kExitNorth},
+    {"cave.keeper", art::cave::kKeeper},
+    {"cave.chest1", art::cave::kChest1},
+    {"cave.sparkle", art::cave::kSparkle},
+    {"cave.wisp", art::cave::kWisp},
+    {"cave.bridgeNorth", art::cave::kBridgeNorth},
+    {"cave.bridgeSouth", art::cave::kBridgeSouth},
+    {"cave.mist", art::cave::kMist},
+    {"cave.bat1", art::cave::kBat1},
+    {"cave.bat2", art::cave::kBat2},
+    {"cave.chest2", art::cave::kChest2},
+    {"cave.bossSpot", art::cave::kBossSpot},
+    {"cave.source", art::cave::kSource},
 };
 
 // Words 0-60 belong to the engine's fixed texts; names start above them.
@@ -376,6 +399,15 @@ void STORY_BuildRoles(STORYBUILD& b, const KITJSON& src)
         for (const auto& [key, value] : fields.items())
         {
             if (key == "id" || key == "name" || key == "object" || key[0] == '_') continue;
+            // The scripts of the role's player object: what its cover does when it falls or
+            // is nearly beaten in battle.
+            OBJECT_PLAYER& player = b.t.rgObject[role.at("object").get<int>()].player;
+            if (key == "wScriptOnFriendDeath" || key == "wScriptOnDying")
+            {
+                (key == "wScriptOnDying" ? player.wScriptOnDying : player.wScriptOnFriendDeath) =
+                    STORY_Number(b, value);
+                continue;
+            }
             if (!j.contains(key)) STORY_Fail(b, "'" + key + "' is not a field of PLAYERROLES");
             KITJSON& field = j[key];
             if (field.at(0).is_array())

@@ -397,6 +397,9 @@ void CHECKER::CheckMaps()
             continue;
         }
         const INT frames = QEL_SpriteGetNumFrames(lpMap->pTileSprite);
+        // A bottom frame past the set is a hole: the engine draws the bottom picture of cell
+        // (0, 0, 0) there, which therefore must exist itself.
+        const bool fFiller = QEL_TileBottomFrame(lpMap->Tiles[0][0][0]) < frames;
         INT worst = -1;
         int wx = 0, wy = 0, wh = 0;
         for (int y = 0; y < QEL_MAP_HEIGHT; y++)
@@ -404,7 +407,7 @@ void CHECKER::CheckMaps()
                 for (int h = 0; h < 2; h++)
                 {
                     const DWORD w = lpMap->Tiles[y][x][h];
-                    const INT used = std::max(QEL_TileBottomFrame(w), QEL_TileTopFrame(w));
+                    const INT used = std::max(fFiller ? -1 : QEL_TileBottomFrame(w), QEL_TileTopFrame(w));
                     if (used >= frames && used > worst)
                     {
                         worst = used;
