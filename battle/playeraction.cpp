@@ -182,7 +182,8 @@ SHORT QEL_BlowDamage(WORD wPlayerRole, const ENEMY& e)
 
 void QEL_Strike(BATTLEENEMY& en, SHORT sDamage)
 {
-    sDamage = static_cast<SHORT>(static_cast<INT>(RandomFloat(1, 1.125f) * sDamage));
+    // The product is exact in double; a float one rounds up to the next integer now and then.
+    sDamage = static_cast<SHORT>(static_cast<INT>(static_cast<double>(RandomFloat(1, 1.125f)) * sDamage));
     if (sDamage <= 0) sDamage = 1;
     en.e.wHealth = static_cast<WORD>(en.e.wHealth - sDamage);
 }

@@ -63,6 +63,30 @@ TEST_F(BattleAction, AttackOnOneEnemyWithCriticalHits)
     EXPECT_TRUE(loss >= 2 * (kBlow + 1)) << "dual attack hits twice: " << loss;
 }
 
+TEST_F(BattleAction, BlowSpreadIsTakenExactly)
+{
+    // Seeds whose spread factor times the blow lies just below an integer: a product rounded to
+    // single precision would land one higher.
+    const struct
+    {
+        INT iSeed;
+        WORD wAttack;
+        int loss;
+    } rgCases[] = {
+        {1700, 5000, 10365}, // 9963 x 1.0404496
+        {2215, 3000, 6670},  // 5964 x 1.1185446
+        {1415, 5000, 30567}, // critical: 29889 x 1.0227174
+    };
+    for (const auto& c : rgCases)
+    {
+        Roles().rgwAttackStrength[1] = c.wAttack;
+        PlaceEnemy(0, 32767);
+        UTIL_SetRandomSeedForTest(c.iSeed);
+        Act(1, kBattleActionAttack, 0);
+        EXPECT_EQ(Loss(0, 32767), c.loss) << "seed " << c.iSeed;
+    }
+}
+
 TEST_F(BattleAction, RoleZeroMayDoubleACriticalHit)
 {
     Status(0, kStatusBravery) = 1000;
