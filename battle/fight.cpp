@@ -43,7 +43,8 @@ void QEL_RunPauseScript(WORD& wScript, WORD wPlayerRole)
     VIDEO_UpdateScreen(nullptr);
     g_Battle.BattleResult = kBattleResultPause;
     wScript = QEL_RunTriggerScript(wScript, wPlayerRole);
-    g_Battle.BattleResult = kBattleResultOnGoing;
+    // A script that ended the battle (the party fled, a result set) keeps its result.
+    if (g_Battle.BattleResult == kBattleResultPause) g_Battle.BattleResult = kBattleResultOnGoing;
     QEL_ClearKeyState();
 }
 

@@ -234,6 +234,30 @@ TEST_F(PartyScripts, FriendDeathRunsTheCoversScript)
     EXPECT_EQ(HP(1), 50);
 }
 
+TEST_F(PartyScripts, PauseScriptThatEndsTheBattleKeepsItsResult)
+{
+    const struct
+    {
+        SCRIPTENTRY e;
+        BATTLERESULT result;
+    } rgCases[] = {
+        {E(0x001B, 0, 7), kBattleResultOnGoing}, // the pause is taken back
+        {E(0x0089, kBattleResultTerminated), kBattleResultTerminated},
+        {E(0x003A, 9), kBattleResultFleed}, // the party carries its fallen away
+    };
+    for (const auto& c : rgCases)
+    {
+        m_rgScript[1] = c.e;
+        g_Battle.BattleResult = kBattleResultOnGoing;
+        Player(1).wScriptOnFriendDeath = 1;
+        HP(0) = HP(1) = 50;
+        QEL_BattleBackupStat();
+        HP(0) = 0;
+        QEL_BattlePostActionCheck(TRUE);
+        EXPECT_EQ(g_Battle.BattleResult, c.result) << std::hex << c.e.wOperation;
+    }
+}
+
 TEST_F(PartyScripts, DyingRunsTheMembersOwnScript)
 {
     Player(0).wScriptOnDying = 1;
