@@ -56,10 +56,11 @@ void QEL_BuildActionQueue()
             continue;
         }
         const BOOL fDying = QEL_IsPlayerDying(r);
-        INT d = QEL_GetPlayerDexterity(r);
-        if (QEL_RoleStatus(r, kStatusHaste)) d *= 3;
-        if (fDying) d /= 2;
-        d = std::min(d, MAX_PLAYER_STAT);
+        // The speed is a 16-bit value until the cap.
+        WORD w = QEL_GetPlayerDexterity(r);
+        if (QEL_RoleStatus(r, kStatusHaste)) w = static_cast<WORD>(w * 3);
+        if (fDying) w /= 2;
+        INT d = std::min<INT>(w, MAX_PLAYER_STAT);
         if (QEL_RoleStatus(r, kStatusConfused))
         {
             pl.action.ActionType = kBattleActionAttack;

@@ -85,6 +85,7 @@ TEST_F(BattleTurns, DexterityByStatusAndCommand)
         {"magic on enemies", 100, FALSE, FALSE, kBattleActionMagic, onEnemy, 100},
         {"use item", 100, FALSE, FALSE, kBattleActionUseItem, 0, 300},
         {"hasted cooperative magic, capped first", 400, TRUE, FALSE, kBattleActionCoopMagic, 0, 9990},
+        {"hasted, wrapped in 16 bits before the cap", 21900, TRUE, FALSE, kBattleActionAttack, 0, 164},
         {"dying attack, halved twice", 100, FALSE, TRUE, kBattleActionAttack, 0, 25},
         {"dying flight, halved three times", 100, FALSE, TRUE, kBattleActionFlee, 0, 12},
     };
