@@ -127,14 +127,19 @@ void QEL_AdjustEnemy(ENEMY& e)
 }
 #endif
 
-// Fills the enemy slots from the team; FALSE for a team that holds no slot at all.
-BOOL QEL_LoadTeam(WORD wEnemyTeam)
+// A team that exists and holds at least one slot before its end mark.
+BOOL QEL_TeamUsable(WORD wEnemyTeam)
 {
     const GAMEDATA& g = gpGlobals->g;
-    if (g.lprgEnemyTeam == nullptr || wEnemyTeam >= g.nEnemyTeam) return FALSE;
-    const ENEMYTEAM& team = g.lprgEnemyTeam[wEnemyTeam];
-    if (team.rgwEnemy[0] == 0xFFFF) return FALSE;
+    return g.lprgEnemyTeam != nullptr && wEnemyTeam < g.nEnemyTeam &&
+           g.lprgEnemyTeam[wEnemyTeam].rgwEnemy[0] != 0xFFFF;
+}
 
+// Fills the enemy slots from a usable team.
+void QEL_LoadTeam(WORD wEnemyTeam)
+{
+    const GAMEDATA& g = gpGlobals->g;
+    const ENEMYTEAM& team = g.lprgEnemyTeam[wEnemyTeam];
     g_Battle.wMaxEnemyIndex = MAX_ENEMIES_IN_BATTLE - 1;
     for (int j = 0; j < MAX_ENEMIES_IN_BATTLE; j++)
     {
@@ -162,7 +167,6 @@ BOOL QEL_LoadTeam(WORD wEnemyTeam)
         QEL_AdjustEnemy(en.e);
 #endif
     }
-    return TRUE;
 }
 
 BATTLERESULT QEL_BattleMain()
@@ -233,7 +237,7 @@ SHORT g_sPrevWaveProgression = 0;
 // slot, which is refused without a battle.
 BOOL QEL_BattleSetUp(WORD wEnemyTeam, BOOL fIsBoss)
 {
-    if (!QEL_LoadTeam(wEnemyTeam)) return FALSE;
+    if (!QEL_TeamUsable(wEnemyTeam)) return FALSE;
 
     g_wPrevWave = gpGlobals->wScreenWave;
     g_sPrevWaveProgression = gpGlobals->sWaveProgression;
@@ -258,6 +262,9 @@ BOOL QEL_BattleSetUp(WORD wEnemyTeam, BOOL fIsBoss)
             e[r].wCount = 0;
     }
     for (INVENTORY& inv : gpGlobals->rgInventory) inv.nAmountInUse = 0;
+    // Loaded after the fallen have stood up and lost their puppet status, so an enemy that heals
+    // every role heals them from there.
+    QEL_LoadTeam(wEnemyTeam);
 
     for (int i = 0; i <= QEL_BattleLastPlayer(); i++)
     {

@@ -291,6 +291,20 @@ TEST_F(DemoBattle, WonWithThePayout)
         << "experience shared out";
 }
 
+#if !HOLTRA_CLASSIC_BATTLE
+TEST_F(DemoBattle, AnEnemyThatHealsThePartyFindsTheFallenStoodUp)
+{
+    GAMEDATA& g = gpGlobals->g;
+    g.lprgEnemy[g.rgObject[g.lprgEnemyTeam[kTeamSlimes].rgwEnemy[0]].enemy.wEnemyID].wHealth = 32760;
+    Roles().rgwHP[2] = 0;
+    gpGlobals->rgPlayerStatus[2][kStatusPuppet] = 3;
+    ASSERT_TRUE(BATTLE_SetUpForTest(kTeamSlimes, FALSE));
+    EXPECT_EQ(Roles().rgwHP[2], Roles().rgwMaxHP[2]);
+    EXPECT_EQ(gpGlobals->rgPlayerStatus[2][kStatusPuppet], 0) << "stood up before being healed";
+    BATTLE_EndForTest();
+}
+#endif
+
 TEST_F(DemoBattle, LostWhenTheWholePartyFalls)
 {
     for (WORD r = 0; r < 3; r++)
