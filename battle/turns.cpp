@@ -18,7 +18,8 @@ namespace
 {
 WORD QEL_Random10Percent(WORD w)
 {
-    return static_cast<WORD>(static_cast<INT>(RandomFloat(0.9f, 1.1f) * w));
+    // The product is exact in double; a float one rounds up to the next integer now and then.
+    return static_cast<WORD>(static_cast<INT>(static_cast<double>(RandomFloat(0.9f, 1.1f)) * w));
 }
 
 BOOL QEL_CanChoose(WORD wPlayerRole)

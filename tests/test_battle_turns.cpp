@@ -111,6 +111,30 @@ TEST_F(BattleTurns, DexterityByStatusAndCommand)
     EXPECT_EQ(g_Battle.ActionQueue[Place(FALSE, 0)].wDexterity, 0) << "an asleep member acts last";
 }
 
+TEST_F(BattleTurns, SpeedSpreadIsTakenExactly)
+{
+    // Seeds whose factor times 9990 lies just below an integer: a product rounded to single
+    // precision would land one higher.
+    gpGlobals->wMaxPartyMemberIndex = 0;
+    SetRole(0, 100, 50, 30, 20, 400);
+    Status(0, kStatusHaste) = 3;
+    g_Battle.rgPlayer[0].action = {kBattleActionCoopMagic, 0, 0, 0};
+    const struct
+    {
+        INT iSeed;
+        WORD wDexterity;
+    } rgCases[] = {
+        {776, 10295},  // 9990 x 1.0306306
+        {2134, 9963},  // 9990 x 0.99739736
+    };
+    for (const auto& c : rgCases)
+    {
+        UTIL_SetRandomSeedForTest(c.iSeed);
+        BuildQueue();
+        EXPECT_EQ(g_Battle.ActionQueue[Place(FALSE, 0)].wDexterity, c.wDexterity) << "seed " << c.iSeed;
+    }
+}
+
 TEST_F(BattleTurns, DefenderActsBeforeAnAttackerOfTheSameSpeed)
 {
     g_Battle.rgPlayer[0].action = {kBattleActionAttack, 0, 0, 0};
