@@ -48,6 +48,7 @@ constexpr YJ2INITIAL YJ2_MakeInitialTree()
         node[p].weight = 1;
         node[p].value = static_cast<WORD>(p);
         node[p].parent = YJ2_ROOT;
+        node[p].rgwChild[0] = node[p].rgwChild[1] = YJ2_NODES;
     }
     for (int s = 0; s < YJ2_SYMBOLS; s++) tree.rgwList[s] = static_cast<WORD>(s);
     for (int k = 0; k < YJ2_SYMBOLS - 1; k++)
@@ -77,92 +78,88 @@ void YJ2_TreeInit(LPYJ2TREE lpTree)
     const YJ2INITIAL& init = g_YJ2InitialTree;
     memcpy(lpTree->rgNode, init.rgNode, sizeof(init.rgNode));
     memcpy(lpTree->rgwList, init.rgwList, sizeof(init.rgwList));
-    memset(lpTree->rgwTopMark, 0, sizeof(lpTree->rgwTopMark));
-    lpTree->wTopGeneration = 0;
+    lpTree->wTopLowest = 0;
     lpTree->fTopStale = 1;
     for (int i = 0; i < init.nWeights; i++) lpTree->rgwLeader[init.rgwWeight[i]] = init.rgwLeader[i];
 }
 
-// Re-points the leaf's list entry or the inner node's children at the node's position.
+// Re-points what refers to the contents now at p: a leaf's list entry, an inner node's
+// children's parent. Both are written whatever the node is, so no branch has to guess which.
 static inline void YJ2_FixLinks(LPYJ2TREE lpTree, size_t p)
 {
-    YJ2TREENODE& n = lpTree->rgNode[p];
-    if (n.value < YJ2_SYMBOLS)
-        lpTree->rgwList[n.value] = static_cast<WORD>(p);
-    else
-        lpTree->rgNode[n.rgwChild[0]].parent = lpTree->rgNode[n.rgwChild[1]].parent = static_cast<WORD>(p);
+    const YJ2TREENODE& n = lpTree->rgNode[p];
+    lpTree->rgwList[n.value] = static_cast<WORD>(p);
+    lpTree->rgNode[n.rgwChild[0]].parent = lpTree->rgNode[n.rgwChild[1]].parent = static_cast<WORD>(p);
 }
 
 static_assert(sizeof(YJ2TREENODE) == 16 &&
               offsetof(YJ2TREENODE, rgwChild) == offsetof(YJ2TREENODE, value) + 2);
 
-// One step up: the node at p (of weight w, led by l) trades places with its block's leader,
-// then the leader's position counts one more. Returns the next position up.
-template <bool fLeaf> static inline size_t YJ2_Step(LPYJ2TREE lpTree, size_t p)
+// One step up: the node at p (of weight w) trades places with its block's leader l unless it is
+// the leader, then position l counts one more. Returns the next position up. Whether p leads
+// is told by the weight above it, which needs no lookup.
+static inline size_t YJ2_Step(LPYJ2TREE lpTree, size_t p)
 {
     YJ2TREENODE* node = lpTree->rgNode;
     WORD* leader = lpTree->rgwLeader;
     const unsigned w = node[p].weight;
-    const size_t l = leader[w];
-    size_t next;
-    if (l != p)
+    const unsigned wAbove = node[p + 1].weight;
+    if (wAbove != w) [[likely]]
     {
-        // Contents trade places, parents stay with the positions. The node climbing up is a
-        // leaf at the first step and inner above it; what comes down may be either.
-        uint64_t a, b;
-        memcpy(&a, &node[p].value, 8);
-        memcpy(&b, &node[l].value, 8);
-        memcpy(&node[p].value, &b, 8);
-        memcpy(&node[l].value, &a, 8);
-        lpTree->fTopStale |= (lpTree->rgwTopMark[p] == lpTree->wTopGeneration) |
-                             (lpTree->rgwTopMark[l] == lpTree->wTopGeneration);
-        YJ2_FixLinks(lpTree, p);
-        if (fLeaf)
-            lpTree->rgwList[node[l].value] = static_cast<WORD>(l);
-        else
-            node[node[l].rgwChild[0]].parent = node[node[l].rgwChild[1]].parent = static_cast<WORD>(l);
-        next = node[l].parent;
+        // p leads its block: it leaves the block's top and becomes the bottom of the next
+        // weight's block, or its only position. The store goes to a spare entry when the
+        // block above already has a leader, which keeps the step free of a branch.
+        node[p].weight = static_cast<WORD>(w + 1);
+        leader[w] = static_cast<WORD>(p - 1);
+        leader[wAbove != w + 1 ? w + 1 : YJ2_WEIGHTS - 1] = static_cast<WORD>(p);
+        return node[p].parent;
     }
-    else
-        next = node[p].parent;
-    // One heavier, l leaves the top of its block (l - 1 leads what is left, if anything is)
-    // and becomes the bottom of the next weight's block, or that block's only position.
+    // Contents trade places, parents stay with the positions.
+    const size_t l = leader[w];
+    uint64_t a, b;
+    memcpy(&a, &node[p].value, 8);
+    memcpy(&b, &node[l].value, 8);
+    memcpy(&node[p].value, &b, 8);
+    memcpy(&node[l].value, &a, 8);
+    lpTree->fTopStale |= l >= lpTree->wTopLowest;
+    YJ2_FixLinks(lpTree, p);
+    YJ2_FixLinks(lpTree, l);
     node[l].weight = static_cast<WORD>(w + 1);
     leader[w] = static_cast<WORD>(l - 1);
-    const WORD wNextLeader = leader[w + 1];
-    leader[w + 1] = node[l + 1].weight == w + 1 ? wNextLeader : static_cast<WORD>(l);
-    return next;
+    leader[node[l + 1].weight != w + 1 ? w + 1 : YJ2_WEIGHTS - 1] = static_cast<WORD>(l);
+    return node[l].parent;
 }
 
-static inline void YJ2_AdjustTree(LPYJ2TREE lpTree, int iSymbol)
+// Counts one more occurrence of the leaf at p and of every node above it.
+static inline void YJ2_Climb(LPYJ2TREE lpTree, size_t p)
 {
     // Counting the root first keeps it heavier than any position below it all the way up, so
     // it never looks like part of the block of the position it sits above.
     lpTree->rgNode[YJ2_ROOT].weight++;
-    size_t p = YJ2_Step<true>(lpTree, lpTree->rgwList[iSymbol]);
-    while (p != YJ2_ROOT) p = YJ2_Step<false>(lpTree, p);
+    do
+        p = YJ2_Step(lpTree, p);
+    while (p != YJ2_ROOT);
 }
 
-// Rescales the weights when the root's has reached 0x8000, then counts the symbol.
-static inline void YJ2_Count(LPYJ2TREE lpTree, int iSymbol)
+// Halves the weights once the root's has reached 0x8000. Every leaf of odd weight is counted
+// once more first, so that no weight drops to 0 and every sum stays exact.
+static void YJ2_Rescale(LPYJ2TREE lpTree)
 {
     YJ2TREENODE* node = lpTree->rgNode;
-    if (node[YJ2_ROOT].weight == 0x8000) [[unlikely]]
+    for (int s = 0; s < YJ2_SYMBOLS; s++)
+        if (node[lpTree->rgwList[s]].weight & 1) YJ2_Climb(lpTree, lpTree->rgwList[s]);
+    for (int p = 0; p < YJ2_NODES; p++)
     {
-        for (int s = 0; s < YJ2_SYMBOLS; s++)
-            if (node[lpTree->rgwList[s]].weight & 1) YJ2_AdjustTree(lpTree, s);
-        for (int p = 0; p < YJ2_NODES; p++)
-        {
-            node[p].weight >>= 1;
-            lpTree->rgwLeader[node[p].weight] = static_cast<WORD>(p);
-        }
+        node[p].weight >>= 1;
+        lpTree->rgwLeader[node[p].weight] = static_cast<WORD>(p);
     }
-    YJ2_AdjustTree(lpTree, iSymbol);
 }
 
 void YJ2_TreeCount(LPYJ2TREE lpTree, int iSymbol)
 {
-    YJ2_Count(lpTree, iSymbol);
+    if (lpTree->rgNode[YJ2_ROOT].weight == 0x8000) [[unlikely]]
+        YJ2_Rescale(lpTree);
+    YJ2_Climb(lpTree, lpTree->rgwList[iSymbol]);
 }
 
 // Walks the first bits of every code, breadth first: slot i (from 1) holds the position that
@@ -171,8 +168,7 @@ static void YJ2_BuildTop(LPYJ2TREE lpTree)
 {
     constexpr int kSlots = 2 << YJ2_TOP_BITS;
     WORD slot[kSlots], depth[kSlots];
-    const WORD gen = static_cast<WORD>(lpTree->wTopGeneration + 1);
-    lpTree->wTopGeneration = gen;
+    WORD low = YJ2_ROOT;
     slot[1] = YJ2_ROOT;
     depth[1] = 0;
     for (int i = 1; i < kSlots / 2; i++)
@@ -180,7 +176,7 @@ static void YJ2_BuildTop(LPYJ2TREE lpTree)
         const YJ2TREENODE& n = lpTree->rgNode[slot[i]];
         if (n.value >= YJ2_SYMBOLS && depth[i] == 31 - __builtin_clz(i))
         {
-            lpTree->rgwTopMark[slot[i]] = gen;
+            low = slot[i] < low ? slot[i] : low;
             slot[2 * i] = n.rgwChild[0];
             slot[2 * i + 1] = n.rgwChild[1];
             depth[2 * i] = depth[2 * i + 1] = static_cast<WORD>(depth[i] + 1);
@@ -199,6 +195,7 @@ static void YJ2_BuildTop(LPYJ2TREE lpTree)
         lpTree->rgwTop[c] = static_cast<WORD>(slot[i] | (depth[i] << 12));
     }
     lpTree->fTopStale = 0;
+    lpTree->wTopLowest = low;
 }
 
 namespace
@@ -317,14 +314,20 @@ template <bool fBounded> static INT YJ2_Decode(LPCBYTE src, size_t srcSize, LPBY
             }
         }
         const int s = node[p].value;
-        YJ2_Count(tree.get(), s);
+        if (node[YJ2_ROOT].weight == 0x8000) [[unlikely]]
+        {
+            YJ2_Rescale(tree.get());
+            p = tree->rgwList[s];
+        }
+        YJ2_Climb(tree.get(), static_cast<size_t>(p));
         if (s < 256)
         {
             if (out >= length) return -2;
             dst[out++] = static_cast<BYTE>(s);
             continue;
         }
-        bits.Fill(14);
+        // Within the block the walk leaves most of the 56 bits buffered.
+        if (!fBounded || bits.n < 14) bits.Fill(14);
         const unsigned q = bits.Peek(8);
         const int b = g_rgbYJ2PrefixBits[q & 15];
         const unsigned t = bits.Peek(b + 6);

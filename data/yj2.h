@@ -27,7 +27,7 @@ typedef struct tagYJ2TREENODE
     WORD weight;
     WORD parent;
     WORD value;       // 0 to 320: a leaf of that symbol; above: an inner node
-    WORD rgwChild[2]; // left, right
+    WORD rgwChild[2]; // left, right; a leaf's lead to the spare node at YJ2_NODES
     // 16 bytes: a position indexes with a shift, and what a swap moves (value and children)
     // is one 8-byte word.
     WORD rgwUnused[3];
@@ -35,22 +35,24 @@ typedef struct tagYJ2TREENODE
 
 // The array is ordered by weight, so the positions of one weight form a block; an update trades
 // places with the block's last position, its leader. rgwLeader holds it for every weight some
-// position has (entries of other weights are stale). No weight exceeds the root's, which
-// reaches at most 0x8000 plus one count per symbol while rescaling.
-constexpr int YJ2_WEIGHTS = 0x8000 + YJ2_SYMBOLS + 1;
+// position has (entries of other weights are stale); its last entry is spare. No weight
+// exceeds the root's, which reaches at most 0x8000 plus one count per symbol while rescaling.
+constexpr int YJ2_WEIGHTS = 0x8000 + YJ2_SYMBOLS + 2;
 
 // The decoder's shortcut over the top of the tree: where the first YJ2_TOP_BITS bits of a code
 // lead (a position, and how many of the bits the way there takes). Only a swap at a position
-// whose children the shortcut follows can change it; such positions carry the shortcut's
-// generation, and a swap at one marks the shortcut stale.
+// whose children the shortcut follows can change it; all of them lie at or above wTopLowest,
+// and a swap there marks the shortcut stale.
 constexpr int YJ2_TOP_BITS = 4;
 
 typedef struct tagYJ2TREE
 {
-    YJ2TREENODE rgNode[YJ2_NODES];
-    WORD rgwList[YJ2_SYMBOLS]; // position of each symbol's leaf
-    WORD rgwTopMark[YJ2_NODES];
-    WORD wTopGeneration;
+    // Moving contents re-points their links without asking what they are: the spare node takes
+    // the parent a leaf's children would get, the list's entries past the symbols the position
+    // an inner node's value would.
+    YJ2TREENODE rgNode[YJ2_NODES + 1];
+    WORD rgwList[YJ2_NODES]; // position of each symbol's leaf
+    WORD wTopLowest;
     WORD fTopStale;
     WORD rgwTop[1 << YJ2_TOP_BITS]; // position | bits taken << 12
     WORD rgwLeader[YJ2_WEIGHTS];
