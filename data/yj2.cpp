@@ -137,8 +137,9 @@ static inline void YJ2_Climb(LPYJ2TREE lpTree, size_t p)
     // it never looks like part of the block of the position it sits above.
     lpTree->rgNode[YJ2_ROOT].weight++;
     do
+    {
         p = YJ2_Step(lpTree, p);
-    while (p != YJ2_ROOT);
+    } while (p != YJ2_ROOT);
 }
 
 // Halves the weights once the root's has reached 0x8000. Every leaf of odd weight is counted
