@@ -7,6 +7,13 @@
 #include <bit>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VIDEO_ZOOM_AVX2 1
+#else
+#define VIDEO_ZOOM_AVX2 0
+#endif
+
 // zoomSurface works on 32-bit copies, but each of its channels is computed on its own, so the
 // same arithmetic on the picture's own bytes gives the bytes a blit of its result would leave.
 // A zoomed pixel blends source pixel (i, j) with its right and lower neighbours in 16-bit fixed
@@ -19,8 +26,9 @@ static_assert(std::endian::native == std::endian::little, "pixels are read and w
 
 static constexpr int kWidth = 320;
 static constexpr int kHeight = 200;
-static constexpr int kIn = 3;  // bytes per picture pixel
-static constexpr int kOut = 4; // bytes per window pixel
+static constexpr int kIn = 3;    // bytes per picture pixel
+static constexpr int kOut = 4;   // bytes per window pixel
+static constexpr int kGroup = 8; // zoomed pixels blended across at once, one 32-byte register
 
 namespace
 {
@@ -50,7 +58,12 @@ struct ZOOM
     std::vector<int16_t> rgWeight;       // w of each byte of a zoomed row
     std::vector<int> rgHalf;             // the columns of weight 0x8000
     std::vector<Uint32> rgBase, rgOther; // one row's base and other pixels, side by side
-    std::vector<Uint32> rgLine[2];       // source rows blended across, for the columns being drawn
+    std::vector<Uint32> rgLine[2];       // source rows blended across, by zoomed column
+    // Blending across a group of kGroup columns at once: when every group's pixels lie within
+    // kGroup source pixels from its first one, a group picks them from one load.
+    BOOL fGroups = FALSE;
+    std::vector<int> rgGroupFirst;                // first source pixel of each group
+    std::vector<int32_t> rgPickBase, rgPickOther; // each column's pixels, from the group's first
 };
 ZOOM g_Zoom;
 
@@ -121,9 +134,34 @@ BOOL VIDEO_ZoomSetup(const SDL_Surface* lpPicture, const SDL_Surface* lpWindow, 
         for (int c = 0; c < kOut; c++) z.rgWeight[x * kOut + c] = w;
         if (f == 0x8000) z.rgHalf.push_back(x);
     }
+    // Whole groups, the last one padded with copies of the last column.
+    const int nGroups = (z.nWidth + kGroup - 1) / kGroup, nPadded = nGroups * kGroup;
+    z.rgWeight.resize(static_cast<size_t>(nPadded) * kOut, z.rgWeight.back());
+    z.rgGroupFirst.resize(nGroups);
+    z.rgPickBase.resize(nPadded);
+    z.rgPickOther.resize(nPadded);
+    z.fGroups = VIDEO_ZOOM_AVX2 && __builtin_cpu_supports("avx2");
+    for (int g = 0; g < nGroups; g++)
+    {
+        int first = kWidth, last = 0;
+        for (int x = g * kGroup; x < (g + 1) * kGroup; x++)
+        {
+            const ZOOMCOLUMN& c = z.rgColumn[std::min(x, z.nWidth - 1)];
+            first = std::min({first, int{c.wBase}, int{c.wOther}});
+            last = std::max({last, int{c.wBase}, int{c.wOther}});
+        }
+        if (last - first >= kGroup) z.fGroups = FALSE;
+        z.rgGroupFirst[g] = first;
+        for (int x = g * kGroup; x < (g + 1) * kGroup; x++)
+        {
+            const ZOOMCOLUMN& c = z.rgColumn[std::min(x, z.nWidth - 1)];
+            z.rgPickBase[x] = c.wBase - first;
+            z.rgPickOther[x] = c.wOther - first;
+        }
+    }
     z.rgBase.resize(z.nWidth);
     z.rgOther.resize(z.nWidth);
-    for (std::vector<Uint32>& line : z.rgLine) line.resize(z.nWidth);
+    for (std::vector<Uint32>& line : z.rgLine) line.resize(nPadded);
     z.fReady = TRUE;
     return TRUE;
 }
@@ -194,7 +232,8 @@ static VIDEO_VECTORISE void VIDEO_BlendAcross(const Uint8* __restrict base, cons
     }
 }
 
-// Source row lpRow in window pixels.
+// Source row lpRow in window pixels; row has room for a group's load past its end.
+static constexpr int kRowRoom = kWidth + kGroup;
 static VIDEO_VECTORISE void VIDEO_WidenRow(const Uint8* __restrict lpRow, Uint32* __restrict row)
 {
     const Uint32 spare = g_Zoom.dwSpare;
@@ -212,26 +251,70 @@ static VIDEO_VECTORISE void VIDEO_Gather(const Uint32* __restrict row, const ZOO
     }
 }
 
-// Blends source row lpRow across for zoomed columns x0..x1-1 into line: each column's two
-// pixels are set side by side, then all bytes are blended at once.
+#if VIDEO_ZOOM_AVX2
+// VIDEO_BlendAcross for the groups g0..g1-1, picking each group's pixels from one load of the
+// widened row: the low and high four pixels of a group are blended in 16-bit lanes apart.
+__attribute__((target("avx2"))) static void VIDEO_BlendGroups(const Uint32* row, int g0, int g1, Uint32* line)
+{
+    const ZOOM& z = g_Zoom;
+    for (int g = g0; g < g1; g++)
+    {
+        const int x = g * kGroup;
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + z.rgGroupFirst[g]));
+        const __m256i base = _mm256_permutevar8x32_epi32(
+            src, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&z.rgPickBase[x])));
+        const __m256i other = _mm256_permutevar8x32_epi32(
+            src, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&z.rgPickOther[x])));
+        const __m256i* w = reinterpret_cast<const __m256i*>(&z.rgWeight[static_cast<size_t>(x) * kOut]);
+        __m256i half[2];
+        for (int h = 0; h < 2; h++)
+        {
+            const __m256i b =
+                _mm256_cvtepu8_epi16(h ? _mm256_extracti128_si256(base, 1) : _mm256_castsi256_si128(base));
+            const __m256i o =
+                _mm256_cvtepu8_epi16(h ? _mm256_extracti128_si256(other, 1) : _mm256_castsi256_si128(other));
+            half[h] =
+                _mm256_add_epi16(b, _mm256_mulhi_epi16(_mm256_sub_epi16(o, b), _mm256_loadu_si256(w + h)));
+        }
+        // Results lie between the two pixels' bytes, so packing saturates nothing.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(half[0], half[1]), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), packed);
+    }
+}
+#endif
+
+// Blends source row lpRow across for zoomed columns x0..x1-1 into line[x0..x1-1] (groups
+// write whole groups): each column's two pixels are set side by side, then all bytes are
+// blended at once.
 static void VIDEO_ZoomLine(const Uint8* lpRow, int x0, int x1, Uint32* line)
 {
     ZOOM& z = g_Zoom;
-    Uint32 row[kWidth];
+    Uint32 row[kRowRoom];
     VIDEO_WidenRow(lpRow, row);
     const ZOOMCOLUMN* col = z.rgColumn.data();
-    Uint32* base = z.rgBase.data();
-    Uint32* other = z.rgOther.data();
-    VIDEO_Gather(row, col + x0, base, other, x1 - x0);
-    VIDEO_BlendAcross(reinterpret_cast<const Uint8*>(base), reinterpret_cast<const Uint8*>(other),
-                      z.rgWeight.data() + x0 * kOut, reinterpret_cast<Uint8*>(line), (x1 - x0) * kOut);
+#if VIDEO_ZOOM_AVX2
+    if (z.fGroups)
+    {
+        std::fill(row + kWidth, row + kRowRoom, 0);
+        VIDEO_BlendGroups(row, x0 / kGroup, (x1 + kGroup - 1) / kGroup, line);
+    }
+    else
+#endif
+    {
+        Uint32* base = z.rgBase.data();
+        Uint32* other = z.rgOther.data();
+        VIDEO_Gather(row, col + x0, base, other, x1 - x0);
+        VIDEO_BlendAcross(reinterpret_cast<const Uint8*>(base), reinterpret_cast<const Uint8*>(other),
+                          z.rgWeight.data() + x0 * kOut, reinterpret_cast<Uint8*>(line + x0),
+                          (x1 - x0) * kOut);
+    }
     for (const int x : z.rgHalf)
     {
         if (x < x0 || x >= x1) continue;
         // The left pixel is the other one: weight 0x8000 counts as high.
         const Uint8* a = reinterpret_cast<const Uint8*>(&row[col[x].wOther]);
         const Uint8* b = reinterpret_cast<const Uint8*>(&row[col[x].wBase]);
-        Uint8* out = reinterpret_cast<Uint8*>(&line[x - x0]);
+        Uint8* out = reinterpret_cast<Uint8*>(&line[x]);
         for (int c = 0; c < kOut; c++)
             out[c] = static_cast<Uint8>(a[c] + (static_cast<int16_t>(b[c] - a[c]) >> 1));
     }
@@ -262,7 +345,7 @@ void VIDEO_ZoomInto(const SDL_Surface* lpPicture, BOOL fSmooth, const SDL_Rect& 
     {
         const ZOOMAXIS& ax = z.rgAxis[0][0];
         const ZOOMAXIS& ay = z.rgAxis[0][1];
-        Uint32 row[kWidth];
+        Uint32 row[kRowRoom];
         for (int zy = y0; zy < y1; zy++, out += pitch)
         {
             // Rows that repeat a source row repeat the window row above.
@@ -294,8 +377,8 @@ void VIDEO_ZoomInto(const SDL_Surface* lpPicture, BOOL fSmooth, const SDL_Rect& 
     {
         const int i = ay.rgIndex[zy];
         const int i1 = std::min(i + 1, kHeight - 1);
-        const Uint8* t1 = line(i, i1);
-        const Uint8* t2 = line(i1, i);
+        const Uint8* t1 = line(i, i1) + x0 * kOut;
+        const Uint8* t2 = line(i1, i) + x0 * kOut;
         VIDEO_BlendRows(t1, t2, out, n, ay.rgFrac[zy]);
     }
 }
