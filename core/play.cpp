@@ -1,4 +1,5 @@
 #include "core/play.h"
+#include "core/game_seam.h"
 
 #include "core/input.h"
 #include "core/util.h"
@@ -187,8 +188,21 @@ void QEL_Search()
     }
 }
 
+static BOOL s_fWaitingForKey = FALSE;
+
+BOOL QEL_WaitingForKeyForTest()
+{
+    return s_fWaitingForKey;
+}
+
 void QEL_WaitForKey(WORD wTimeOut)
 {
+    // Shown to tests that press the key once the wait has begun.
+    struct WAITING
+    {
+        WAITING() { s_fWaitingForKey = TRUE; }
+        ~WAITING() { s_fWaitingForKey = FALSE; }
+    } waiting;
     const Uint32 end = SDL_GetTicks() + wTimeOut;
     QEL_ClearKeyState();
     for (;;)

@@ -259,8 +259,10 @@ void RunEndSteps()
 int Verdict()
 {
     const SCENARIO& sc = *g_Run.lpScenario;
+    // The game time the run took; the playthrough's benchmark reads it.
     if (g_Run.nFailures == 0)
-        printf("scenario %s passed in the %s build\n", sc.strName.c_str(), SCENARIO_BuildName());
+        printf("scenario %s passed in the %s build after %u ms of game time\n", sc.strName.c_str(),
+               SCENARIO_BuildName(), GAMEFLOW_Now());
     else
         printf("scenario %s FAILED in the %s build: %d problem(s); pictures in %s\n", sc.strName.c_str(),
                SCENARIO_BuildName(), g_Run.nFailures, g_Run.strOut.c_str());
@@ -391,8 +393,9 @@ std::pair<long long, long long> PartyPosition()
 
 // A walk: one of its keys held at a time, the next one as soon as the party has taken a step,
 // looked at every millisecond like an until. A key held for three frames of the exploration
-// loop without a step is pressed again, as a player would: a script's fade forgets the keys
-// held while it runs (a dialog or a fade stops those frames, so no key reaches them).
+// loop without a step gives way to the next one, or is pressed again when it is the only one,
+// as a player would: the way may be blocked, and a script's fade forgets the keys held while
+// it runs (a dialog or a fade stops those frames, so no key reaches them).
 constexpr DWORD kWalkRepressFrames = 3;
 
 void Walk(size_t iStep, const CONDITION& c, Uint32 dwDeadline, DWORD dwFrameFrom, size_t iKey,
@@ -418,7 +421,7 @@ void Walk(size_t iStep, const CONDITION& c, Uint32 dwDeadline, DWORD dwFrameFrom
     if ((at != from && st.rgWalkKeys.size() > 1) || ExplorationFrame() - dwPressed >= kWalkRepressFrames)
     {
         GAMEFLOW_KeyUp(now, st.rgWalkKeys[iKey]);
-        if (at != from) iKey = (iKey + 1) % st.rgWalkKeys.size();
+        iKey = (iKey + 1) % st.rgWalkKeys.size();
         GAMEFLOW_KeyDown(now + 1, st.rgWalkKeys[iKey]);
         dwPressed = ExplorationFrame();
     }

@@ -8,6 +8,7 @@
 #include "data/global.h"
 #include "movie/aviplay.h"
 #include "tests/gameflow.h"
+#include "core/game_seam.h"
 #include "tests/scenario/scenario.h"
 #include "ui/ui_seam.h"
 #include "video/video.h"
@@ -520,6 +521,13 @@ std::vector<SCENARIOVALUE> MakeValues()
          [](const INDEX&, long long* out, std::string*)
          {
              *out = QEL_MenusReadingForTest();
+             return true;
+         },
+         {}},
+        {"keywait", "a wait for the search or menu key runs (1), as after the ending and the credits",
+         [](const INDEX&, long long* out, std::string*)
+         {
+             *out = QEL_WaitingForKeyForTest();
              return true;
          },
          {}},
