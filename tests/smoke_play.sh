@@ -89,6 +89,23 @@ new_game() {
     key Return 2
 }
 
+# Presses the defend key n times, $2 s apart: it turns a dialog's page and does nothing on the map
+# or in a yes/no menu, so a few more than the pages are safe.
+pages() {
+    i=0
+    while [ $i -lt "$1" ]; do key d "${2:-0.6}"; i=$((i + 1)); done
+}
+
+# n steps in one direction, or alternating between two (straight down the screen).
+steps() {
+    i=0
+    while [ $i -lt "$1" ]; do
+        step "$2"
+        [ -n "${3:-}" ] && step "$3"
+        i=$((i + 1))
+    done
+}
+
 case $run in
     screenshot)
         # A screenshot of the title (written into the current folder), then Alt+F4.
@@ -121,6 +138,34 @@ case $run in
         key Right
         key Return
         finish 20
+        ;;
+    playthrough)
+        # The first minutes of the playthrough (tests/scenarios/playthrough-1.txt) with real keys:
+        # a screenshot in the village, the elder's errand, the scholar joining (yes), another
+        # screenshot, down the road through the gate into the night wood and its first words, a
+        # third screenshot, and Alt+F4.
+        new_game
+        pages 2
+        key p 1
+        steps 6 Left
+        steps 4 Up
+        step Left
+        key Return 1
+        pages 12
+        steps 3 Down
+        steps 8 Right
+        key Return 1
+        pages 6
+        key Right
+        key Return 1
+        pages 4
+        key p 1
+        steps 3 Down
+        steps 20 Right Down
+        pause 2
+        pages 6
+        key p 1
+        until_exit alt+F4 20
         ;;
     battle)
         # The saved game of slot 1 (the forest entrance) from the opening menu, then south-east

@@ -6,7 +6,7 @@ set -u
 program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data=$(cd "$2" && pwd)
 shift 2
-runs=${*:-altf4 menus battle}
+runs=${*:-altf4 menus battle playthrough}
 here=$(cd "$(dirname "$0")" && pwd)
 command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run not installed"; exit 77; }
 command -v xdotool >/dev/null 2>&1 || { echo "xdotool not installed"; exit 77; }
@@ -21,6 +21,12 @@ export XDG_CONFIG_HOME="$work/config"
 trap 'rm -rf "$work"' EXIT
 for f in "$data"/*; do ln -s "$f" "$work/"; done
 cd "$work" || exit 1
+
+# A screenshot that is a picture of a scene: a BMP of more than a handful of colours.
+picture() {
+    [ -f "$1" ] && [ "$(head -c 2 "$1")" = "BM" ] &&
+        [ "$(od -An -v -tu1 -j 54 "$1" | tr -s ' ' '\n' | sort -u | wc -l)" -ge 8 ]
+}
 
 status=0
 for run in $runs; do
@@ -45,6 +51,20 @@ for run in $runs; do
             status=1
         elif [ "$(head -c 2 "$1")" != "BM" ] || [ "$(head -c 2 "$2")" != "BM" ] || cmp -s "$1" "$2"; then
             echo "run battle: the screenshots in the battle and after it are no two pictures"
+            status=1
+        fi
+    fi
+
+    # The playthrough run's three screenshots (the village, after the scholar joined, the wood):
+    # real pictures, no two of them the same.
+    if [ "$run" = playthrough ]; then
+        set -- $(ls "$work"/scrn*.bmp 2>/dev/null | tail -n +$((shots + 1)))
+        if [ $# -ne 3 ]; then
+            echo "run playthrough: $# screenshots instead of 3"
+            status=1
+        elif ! picture "$1" || ! picture "$2" || ! picture "$3" || cmp -s "$1" "$2" || cmp -s "$2" "$3" ||
+            cmp -s "$1" "$3"; then
+            echo "run playthrough: the three screenshots are no three pictures"
             status=1
         fi
     fi
