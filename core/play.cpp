@@ -10,10 +10,46 @@
 #include "video/video.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace
 {
+// The auto scripts whose instruction is running now, each with the entry it runs. A fade, walk
+// or wait started by an auto script keeps the world going, and its frames would start that same
+// instruction again inside itself, nested without end; there the script stays where it stands
+// until the outer call stores its result. Other objects' scripts, and this one's moved elsewhere
+// meanwhile, run as usual.
+struct RUNNINGAUTO
+{
+    WORD wEventObjectID, wEntry;
+};
+constexpr int kMaxAutoDepth = 32; // auto scripts running inside one another
+std::array<RUNNINGAUTO, kMaxAutoDepth> s_rgRunningAuto;
+int s_nRunningAuto = 0;
+
+bool QEL_AutoScriptRunning(WORD wEventObjectID, WORD wEntry)
+{
+    return std::any_of(s_rgRunningAuto.begin(), s_rgRunningAuto.begin() + s_nRunningAuto,
+                       [&](const RUNNINGAUTO& r) { return r.wEventObjectID == wEventObjectID && r.wEntry == wEntry; });
+}
+
+// The auto script of one object in a world frame; its entry stays when it is running already.
+WORD QEL_RunWorldAutoScript(WORD wEntry, WORD wEventObjectID)
+{
+    if (QEL_AutoScriptRunning(wEventObjectID, wEntry)) return wEntry;
+    if (s_nRunningAuto >= kMaxAutoDepth)
+        TerminateOnError("SCRIPT: auto scripts run inside one another more than %d deep at %4x (object %d)",
+                         kMaxAutoDepth, wEntry, wEventObjectID);
+    // Taken off however the script is left (the game-flow driver leaves by an exception).
+    struct RUNNING
+    {
+        RUNNING(WORD wID, WORD wAt) { s_rgRunningAuto[s_nRunningAuto++] = {wID, wAt}; }
+        ~RUNNING() { s_nRunningAuto--; }
+    } running(wEventObjectID, wEntry);
+    return QEL_RunAutoScript(wEntry, wEventObjectID);
+}
+
 // |dx| + 2 |dy| in map pixels from the party leader.
 int QEL_DistanceFromParty(const EVENTOBJECT& obj)
 {
@@ -127,7 +163,7 @@ void QEL_GameUpdate(BOOL fTrigger)
         EVENTOBJECT& obj = gv.g.lprgEventObject[i];
         if (obj.sState > 0 && obj.sVanishTime == 0 && obj.wAutoScript != 0)
         {
-            obj.wAutoScript = QEL_RunAutoScript(obj.wAutoScript, static_cast<WORD>(i + 1));
+            obj.wAutoScript = QEL_RunWorldAutoScript(obj.wAutoScript, static_cast<WORD>(i + 1));
             if (QEL_SceneChanged()) return;
         }
         if (fTrigger && obj.sState >= kObjStateBlocker && obj.wSpriteNum != 0 &&

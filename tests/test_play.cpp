@@ -363,3 +363,53 @@ TEST_F(PlayTest, ScriptedWalksStepAtTheirSpeedOneFrameEach)
             EXPECT_EQ(gpGlobals->rgParty[0].wFrame, kDirEast * 3);
     }
 }
+
+TEST_F(PlayTest, AnAutoScriptsWorldFramesDoNotStartItsInstructionAgain)
+{
+    // Object 1's auto script runs an instruction with world frames of its own; object 2 adds 100
+    // in every frame. Its frames once ran object 1's instruction again inside itself, without end.
+    const struct
+    {
+        const char* lpszName;
+        SCRIPTENTRY instruction;
+        int nFrames;
+    } rgCases[] = {
+        {"night with the scene", {0x0080, {0, 0, 0}}, 32},
+        {"scene fade", {0x0093, {8, 0, 0}}, 8},
+        {"view", {0x007F, {1, 0, 5}}, 5},
+        {"party walk", {0x0070, {kLeaderX / 32 + 1, kLeaderY / 16, 0}}, 8},
+        {"wait in a called script", {0x0004, {16, 0, 0}}, 3},
+    };
+    for (const auto& c : rgCases)
+    {
+        SCOPED_TRACE(c.lpszName);
+        std::vector<SCRIPTENTRY> script = g_rgPlayScript;
+        script.push_back(c.instruction);               // 14
+        script.push_back({0x0000, {0, 0, 0}});         // 15
+        script.push_back({0x0009, {3, 0, 0}});         // 16
+        script.push_back({0x0000, {0, 0, 0}});         // 17
+        UseScript(script);
+        Put(1, 200, 0, 0).wAutoScript = 14;
+        Put(2, -200, 0, 0).wAutoScript = kAuto;
+        gpGlobals->viewport = QEL_XY(kLeaderX - 160, kLeaderY - 112);
+        gpGlobals->partyoffset = QEL_XY(160, 112);
+        gpGlobals->fNightPalette = FALSE;
+        gpGlobals->dwCash = 0;
+        ASSERT_EQ(GAMEFLOW_Run([] { QEL_GameUpdate(FALSE); }, GAMEFLOW_Now() + 60000), kGameFlowReturned);
+        EXPECT_EQ(Object(1).wAutoScript, 15);
+        EXPECT_EQ(gpGlobals->dwCash, 100u * (c.nFrames + 1));
+        EXPECT_EQ(gpGlobals->fNightPalette, c.instruction.wOperation == 0x0080); // toggled once
+    }
+}
+
+TEST_F(PlayTest, AutoScriptsNestedTooDeepStopTheProgram)
+{
+    // Each object's fade runs the next object's fade in its first frame.
+    std::vector<SCRIPTENTRY> script = g_rgPlayScript;
+    script.push_back({0x0080, {0, 0, 0}});
+    UseScript(script);
+    UseObjects(40);
+    for (WORD id = 1; id <= 40; id++) Put(id, 200, 0, 0).wAutoScript = 14;
+    EXPECT_EXIT(GAMEFLOW_Run([] { QEL_GameUpdate(FALSE); }, GAMEFLOW_Now() + 600000), testing::ExitedWithCode(255),
+                "auto scripts run inside one another more than 32 deep at    e \\(object 33\\)");
+}
