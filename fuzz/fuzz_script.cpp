@@ -16,6 +16,9 @@ namespace
 constexpr int kMaxEntries = 96;
 constexpr int kObjects = 6;
 constexpr int kFrames = 30;
+// Virtual ms for one input: long waits and fades are cut short, since a second of fading costs
+// more real time than one of exploring.
+constexpr Uint32 kLimit = 20000;
 
 WORD FUZZ_Word(const uint8_t*& p, const uint8_t* end)
 {
@@ -81,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             first.wTriggerScript = QEL_RunTriggerScript(first.wTriggerScript, 1);
             for (int frame = 0; frame < kFrames; frame++) QEL_GameUpdate(TRUE);
         },
-        60000);
+        kLimit);
 
     g.lprgScriptEntry = lpDemoScript;
     g.nScriptEntry = nDemoScript;
@@ -89,6 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g.nEventObject = nDemoObjects;
     free(lpScript);
     free(lpObjects);
-    QEL_InitGameData(0);
+    FUZZGAME_Run([] { QEL_InitGameData(0); }, 60000);
     return 0;
 }

@@ -1,14 +1,17 @@
 #include "fuzz/fuzzgame.h"
 
+#include "battle/battle_seam.h"
 #include "core/input.h"
 #include "core/main.h"
 #include "core/util_seam.h"
 #include "data/global.h"
 #include "tests/gameflow.h"
+#include "text/text.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
 // The engine's fatal errors end its process; here they unwind instead, and what the frames left
 // behind held (a menu's saved box, a battle's sprites) is dropped by design, not leaked. Leaks
@@ -16,6 +19,19 @@
 extern "C" int __lsan_is_turned_off()
 {
     return 1;
+}
+
+// Nor would libFuzzer's own leak check find anything: it only runs inputs twice.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    static char szNoLeaks[] = "-detect_leaks=0";
+    args.push_back(szNoLeaks);
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
+    return 0;
 }
 
 namespace
@@ -51,7 +67,8 @@ void FUZZGAME_Start(const char* lpszDir)
         });
 }
 
-void FUZZGAME_Run(const std::function<void()>& fn, Uint32 dwLimit, Uint32 dwKeyEvery)
+void FUZZGAME_Run(const std::function<void()>& fn, Uint32 dwLimit, Uint32 dwKeyEvery,
+                  const std::function<void()>& fnKeys)
 {
     // Seeded from the real time otherwise, the random numbers would take other paths each run.
     UTIL_SetRandomSeedForTest(1);
@@ -60,6 +77,7 @@ void FUZZGAME_Run(const std::function<void()>& fn, Uint32 dwLimit, Uint32 dwKeyE
     GAMEFLOW_Reset(1000);
     if (dwKeyEvery != 0)
         for (Uint32 t = dwKeyEvery; t < dwLimit; t += dwKeyEvery) GAMEFLOW_Press(1000 + t, SDLK_RETURN);
+    if (fnKeys) fnKeys();
     try
     {
         GAMEFLOW_Run(fn, 1000 + dwLimit);
@@ -67,4 +85,9 @@ void FUZZGAME_Run(const std::function<void()>& fn, Uint32 dwLimit, Uint32 dwKeyE
     catch (const FUZZFATAL&)
     {
     }
+    // A run left inside a battle keeps its sprites and surfaces; one left inside a dialog keeps
+    // its lines, which the next script would wait on.
+    if (gpGlobals->fInBattle) BATTLE_EndForTest();
+    QEL_ClearDialog(FALSE);
+    QEL_EndDialog();
 }

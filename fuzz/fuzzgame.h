@@ -12,6 +12,7 @@
 void FUZZGAME_Start(const char* lpszDir);
 
 // Runs fn from a fixed state (random numbers, keys, the clock at 1000) until it returns, a
-// fatal message ends it or the virtual clock passes 1000 + dwLimit ms; Return is pressed every
-// dwKeyEvery ms (0: never) for dialogs and menus.
-void FUZZGAME_Run(const std::function<void()>& fn, Uint32 dwLimit, Uint32 dwKeyEvery = 300);
+// fatal message ends it or the virtual clock passes 1000 + dwLimit ms. Return is pressed every
+// dwKeyEvery ms (0: never) for dialogs and menus; fnKeys schedules further events.
+void FUZZGAME_Run(const std::function<void()>& fn, Uint32 dwLimit, Uint32 dwKeyEvery = 300,
+                  const std::function<void()>& fnKeys = nullptr);
