@@ -1,9 +1,9 @@
 // A saved game changed by the input, loaded from the opening menu and played for a few seconds
 // of exploration on the game-flow driver's virtual clock. The slot starts as the demo's new game
-// saved a few seconds in; the input's first bytes are the keys pressed while playing, the rest are patches of
-// one word each (a 3-byte word index and the new value), so small inputs reach every part of the
-// slot. A slot the loader refuses starts a new game, as in the game. Fatal messages are expected
-// outcomes; memory errors and hangs are faults.
+// saved a few seconds in; the input is groups of 6 bytes, each a key pressed while playing (the
+// first 8 groups) and a patch of one word (a 3-byte word index and the new value), so small
+// inputs reach every part of the slot. A slot the loader refuses starts a new game, as in the
+// game. Fatal messages are expected outcomes; memory errors and hangs are faults.
 #include "core/game.h"
 #include "data/global.h"
 #include "data/savegame.h"
@@ -54,13 +54,14 @@ void FUZZ_StartInScratchFolder()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FUZZ_StartInScratchFolder();
-    const size_t nKeys = size < kKeys ? size : kKeys;
+    std::vector<SDLKey> keys;
     std::vector<uint8_t> slot = s_Base;
-    for (size_t i = kKeys; i + 5 <= size; i += 5)
+    for (size_t i = 0; i + 6 <= size; i += 6)
     {
-        const size_t w = (data[i] | data[i + 1] << 8 | data[i + 2] << 16) % (sizeof(SAVEDGAME) / 2);
-        slot[2 * w] = data[i + 3];
-        slot[2 * w + 1] = data[i + 4];
+        if (keys.size() < kKeys) keys.push_back(kKeyTable[data[i] % 8]);
+        const size_t w = (data[i + 1] | data[i + 2] << 8 | data[i + 3] << 16) % (sizeof(SAVEDGAME) / 2);
+        slot[2 * w] = data[i + 4];
+        slot[2 * w + 1] = data[i + 5];
     }
     FILE* fp = fopen("./1.rpg", "wb");
     if (fp == nullptr) return 0;
@@ -74,11 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                      GAMEFLOW_Press(1000 + 1000, SDLK_DOWN);
                      GAMEFLOW_Press(1000 + 1300, SDLK_RETURN);
                      GAMEFLOW_Press(1000 + 1900, SDLK_RETURN);
-                     for (size_t k = 0; k < nKeys; k++)
-                     {
-                         const SDLKey key = kKeyTable[data[k] % 8];
-                         if (key != SDLK_UNKNOWN) GAMEFLOW_Press(1000 + kPlayFrom + 500 * k, key, 400);
-                     }
+                     for (size_t k = 0; k < keys.size(); k++)
+                         if (keys[k] != SDLK_UNKNOWN) GAMEFLOW_Press(1000 + kPlayFrom + 500 * k, keys[k], 400);
                  });
     FUZZGAME_Run([] { QEL_InitGameData(0); }, 60000);
     return 0;
