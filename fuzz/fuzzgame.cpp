@@ -5,6 +5,7 @@
 #include "core/main.h"
 #include "core/util_seam.h"
 #include "data/global.h"
+#include "scene/script_seam.h"
 #include "tests/gameflow.h"
 #include "text/text.h"
 
@@ -58,6 +59,9 @@ void FUZZGAME_Start(const char* lpszDir)
     SDL_PauseAudio(1);
     QEL_InitGameData(0);
     UTIL_SetFatalHookForTest(FUZZGAME_Fatal);
+    // A script's endless loop is found after fewer steps: under the sanitizers the game's bound
+    // takes seconds to reach, close to the run's time-out.
+    SCRIPT_SetStepLimitForTest(1u << 16);
     // The audio thread must be gone before the program's own exit runs.
     atexit(
         []

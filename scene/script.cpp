@@ -9,6 +9,7 @@
 #include "scene/opcodes.h"
 #include "scene/script_internal.h"
 #include "scene/script_links.h"
+#include "scene/script_seam.h"
 #include "text/font.h"
 #include "text/text.h"
 #include "video/video.h"
@@ -26,6 +27,12 @@ static int s_iTriggerDepth = 0;
 constexpr int kMaxTriggerDepth = 64;             // trigger scripts running inside one another
 constexpr DWORD kMaxStepsWithoutWait = 1u << 20; // instructions of one trigger script between waits
 constexpr int kMaxImmediateJumps = 64;           // jumps an auto script runs in one call
+static DWORD s_nMaxStepsWithoutWait = kMaxStepsWithoutWait;
+
+void SCRIPT_SetStepLimitForTest(DWORD nSteps)
+{
+    s_nMaxStepsWithoutWait = nSteps != 0 ? nSteps : kMaxStepsWithoutWait;
+}
 
 // The script's instruction, or the end of the program when the entry is past the table.
 static const SCRIPTENTRY& SCRIPT_At(WORD wEntry)
@@ -196,7 +203,7 @@ WORD QEL_RunTriggerScript(WORD wScriptEntry, WORD wEventObjectID)
     DWORD nSteps = 0, dwPumps = g_dwEventPumps;
     while (wScriptEntry != 0 && !fEnded)
     {
-        if (++nSteps > kMaxStepsWithoutWait)
+        if (++nSteps > s_nMaxStepsWithoutWait)
         {
             if (g_dwEventPumps == dwPumps)
                 TerminateOnError("SCRIPT: endless loop without a wait at %4x", wScriptEntry);
