@@ -266,3 +266,37 @@ TEST_F(MenuTest, ObjectsThatNameNothingAndLoopingDescriptionsAreHarmless)
     Play(QEL_PlayerStatus, {kCancel});
     Play([] { QEL_EquipItemMenu(kSword); }, {kCancel});
 }
+
+TEST_F(MenuTest, AMagicOnThePartyIsPaidForOnceItsUseScriptSucceeds)
+{
+    GAMEDATA& g = gpGlobals->g;
+    PLAYERROLES& pr = g.PlayerRoles;
+    // The use script stops at once (success); the success script heals role 0, who is dead,
+    // and so reports failure.
+    const WORD wStop = static_cast<WORD>(g.nScriptEntry - 1), wHealDead = static_cast<WORD>(wStop - 1);
+    g.lprgScriptEntry[wStop] = {0x0000, {0, 0, 0}};
+    g.lprgScriptEntry[wHealDead] = {0x001B, {0, 10, 0}};
+    OBJECT_MAGIC& heal = g.rgObject[kHeal].magic;
+    heal.wFlags |= kMagicFlagApplyToAll;
+    heal.wScriptOnUse = wStop;
+    heal.wScriptOnSuccess = wHealDead;
+    for (auto& entry : pr.rgwMagic) entry[kHeroine] = 0;
+    pr.rgwMagic[0][kHeroine] = kHeal;
+    gpGlobals->wMaxPartyMemberIndex = 0;
+    gpGlobals->rgParty[0].wPlayerRole = kHeroine;
+    pr.rgwHP[0] = 0;
+
+    const struct
+    {
+        WORD wUseScript;
+        WORD wMPLeft;
+    } rgCases[] = {{wStop, 89}, {wHealDead, 99}}; // the failing use script costs nothing
+    for (const auto& c : rgCases)
+    {
+        heal.wScriptOnUse = c.wUseScript;
+        pr.rgwMP[kHeroine] = 99;
+        // The caster, the magic (cast on the whole party at once), then out of the list.
+        Play(QEL_MagicMenu, {kOK, kOK, kCancel});
+        EXPECT_EQ(pr.rgwMP[kHeroine], c.wMPLeft) << c.wUseScript;
+    }
+}

@@ -43,12 +43,14 @@ BOOL QEL_RunMagicScript(WORD& wScript, WORD wTarget)
     return g_fScriptSuccess;
 }
 
-// The use script, then on success the success script; the caster pays only when both succeed.
-BOOL QEL_CastMagic(WORD wMagic, WORD wCasterRole, WORD wTarget)
+// The use script, then on success the success script. A magic on one member is paid for only
+// when both succeed; one on the whole party once its use script has succeeded, whatever the
+// success script reports.
+BOOL QEL_CastMagic(WORD wMagic, WORD wCasterRole, WORD wTarget, BOOL fOnAll)
 {
     OBJECT_MAGIC& m = gpGlobals->g.rgObject[wMagic].magic;
     if (!QEL_RunMagicScript(m.wScriptOnUse, wTarget)) return FALSE;
-    if (!QEL_RunMagicScript(m.wScriptOnSuccess, wTarget)) return FALSE;
+    if (!QEL_RunMagicScript(m.wScriptOnSuccess, wTarget) && !fOnAll) return FALSE;
     WORD& wMP = gpGlobals->g.PlayerRoles.rgwMP[wCasterRole];
     wMP = static_cast<WORD>(wMP - QEL_BattleMagic(wMagic).wCostMP);
     return TRUE;
@@ -86,7 +88,7 @@ void QEL_ChooseMagicTarget(WORD wMagic, WORD wCasterRole)
         {
             if (j < QEL_MenuLastMember()) j++;
         }
-        else if ((dwKey & kKeySearch) && QEL_CastMagic(wMagic, wCasterRole, QEL_MenuMemberRole(j)) &&
+        else if ((dwKey & kKeySearch) && QEL_CastMagic(wMagic, wCasterRole, QEL_MenuMemberRole(j), FALSE) &&
                  gpGlobals->g.PlayerRoles.rgwMP[wCasterRole] < wCost)
         {
             QEL_DrawPartyPanels(TRUE);
@@ -223,7 +225,7 @@ void QEL_MagicMenu()
         if (wMagic == 0) return;
         if (QEL_MagicFlags(wMagic) & kMagicFlagApplyToAll)
         {
-            QEL_CastMagic(wMagic, wCasterRole, 0);
+            QEL_CastMagic(wMagic, wCasterRole, 0, TRUE);
             if (gv.fNeedToFadeIn)
             {
                 QEL_FadeIn(gv.wNumPalette, gv.fNightPalette, 1);
