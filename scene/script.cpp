@@ -27,7 +27,14 @@ static int s_iTriggerDepth = 0;
 constexpr int kMaxTriggerDepth = 64;             // trigger scripts running inside one another
 constexpr DWORD kMaxStepsWithoutWait = 1u << 20; // instructions of one trigger script between waits
 constexpr int kMaxImmediateJumps = 64;           // jumps an auto script runs in one call
+constexpr DWORD kStepsPerLoad = 1u << 12;        // what reloading sprites or a map counts as
 static DWORD s_nMaxStepsWithoutWait = kMaxStepsWithoutWait;
+static DWORD s_nLoads = 0; // reloads made by instructions so far
+
+void SCRIPT_CountReload()
+{
+    s_nLoads++;
+}
 
 void SCRIPT_SetStepLimitForTest(DWORD nSteps)
 {
@@ -200,10 +207,13 @@ WORD QEL_RunTriggerScript(WORD wScriptEntry, WORD wEventObjectID)
 
     WORD wNextScriptEntry = wScriptEntry;
     BOOL fEnded = FALSE;
-    DWORD nSteps = 0, dwPumps = g_dwEventPumps;
+    DWORD nSteps = 0, dwPumps = g_dwEventPumps, nLoads = s_nLoads;
     while (wScriptEntry != 0 && !fEnded)
     {
-        if (++nSteps > s_nMaxStepsWithoutWait)
+        // Reloads of the last step, including those of scripts it ran, count many steps each.
+        nSteps += 1 + std::min<DWORD>(s_nLoads - nLoads, s_nMaxStepsWithoutWait / kStepsPerLoad + 1) * kStepsPerLoad;
+        nLoads = s_nLoads;
+        if (nSteps > s_nMaxStepsWithoutWait)
         {
             if (g_dwEventPumps == dwPumps)
                 TerminateOnError("SCRIPT: endless loop without a wait at %4x", wScriptEntry);

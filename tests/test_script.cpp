@@ -1,9 +1,13 @@
 // The script loops: resume points, counting jumps, chance, waits, nesting and the last event
 // object, auto scripts one step per call, and scripts that would read past the table, nest
 // without end or loop without waiting ending the program with a message naming the entry.
+#include "core/util_seam.h"
 #include "scene/opcodes.h"
 #include "tests/scripttest.h"
 #include "video/video.h"
+
+#include <stdexcept>
+#include <string>
 
 namespace
 {
@@ -154,6 +158,34 @@ TEST_F(ScriptDeath, BadScriptsEndTheProgramNamingTheEntry)
                 "Invalid Instruction at    6: \\(   5 -");
     EXPECT_EXIT(trigger(7, 0), testing::ExitedWithCode(255),
                 "counting instruction without event object 0 at    7");
+}
+
+TEST_F(Script, AnEndlessLoopThatReloadsEveryPassStopsSoon)
+{
+    // Each pass adds 1 to the money and reloads the party's sprites or the scene's map: a
+    // reload counts as many instructions, or the bound takes minutes of reloading to reach.
+    UseObjects(1);
+    const WORD wMap = gpGlobals->g.rgScene[0].wMapNum;
+    for (const SCRIPTENTRY reload : {E(0x0098, 1), E(0x0099, 0xFFFF, wMap)})
+    {
+        SCOPED_TRACE(reload.wOperation);
+        UseScript({E(0x001E, 1), reload, E(0x0003, 1)});
+        gpGlobals->dwCash = 0;
+        UTIL_SetFatalHookForTest([](const char* lpszMessage) { throw std::runtime_error(lpszMessage); });
+        std::string message;
+        try
+        {
+            QEL_RunTriggerScript(1, 1);
+        }
+        catch (const std::runtime_error& e)
+        {
+            message = e.what();
+        }
+        UTIL_SetFatalHookForTest(nullptr);
+        EXPECT_NE(message.find("endless loop without a wait"), std::string::npos) << message;
+        EXPECT_GT(gpGlobals->dwCash, 100u);
+        EXPECT_LT(gpGlobals->dwCash, 1000u);
+    }
 }
 
 TEST(ScriptOpTable, DescribesEveryOpcode)
