@@ -287,6 +287,7 @@ TEST(DemoArt, MapsUseTheirTileSetsAndKeepThePlacesReachable)
         reachable(m, cave::kArrive,
                   {cave::kExitNorth, cave::kKeeper, cave::kChest1, cave::kSparkle, cave::kWisp, cave::kBridgeNorth,
                    cave::kBridgeSouth, cave::kMist, cave::kBat1, cave::kBat2, cave::kChest2, cave::kBossSpot});
+    reachable(kMapHouse, house::kArrive, {house::kExit, house::kGirl, house::kChest});
 }
 
 TEST(DemoArt, PaletteRampsBrightenStepByStep)

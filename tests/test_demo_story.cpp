@@ -123,7 +123,7 @@ TEST(DemoStory, NewGameStartsInSceneOneWithAWorkingEnterScript)
     const WORD total = static_cast<WORD>(t.rgEventObject.size());
     for (int s = 1; s < MAX_SCENES; s++)
         EXPECT_GE(t.rgScene[s].wEventObjectIndex, t.rgScene[s - 1].wEventObjectIndex);
-    EXPECT_EQ(t.rgScene[3].wEventObjectIndex, total);
+    EXPECT_EQ(t.rgScene[4].wEventObjectIndex, total);
     EXPECT_EQ(t.rgScene[MAX_SCENES - 1].wEventObjectIndex, total);
     EXPECT_NE(t.rgScene[1].wMapNum, 0) << "a second scene";
     EXPECT_NE(t.rgScene[2].wMapNum, 0) << "a third scene";

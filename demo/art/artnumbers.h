@@ -172,7 +172,8 @@ constexpr int kMapVillage = 1;
 constexpr int kMapForest = 2;
 constexpr int kMapCave = 3;        // the spring cave below the ruins, its source dry
 constexpr int kMapCaveFlooded = 4; // the same cave once the water is back (0x0099)
-constexpr int kMapCount = 5;
+constexpr int kMapHouse = 5;       // inside the elder's house
+constexpr int kMapCount = 6;
 
 // A map cell (x 0-63, y 0-127, h 0-1): reference point at map pixel (32x + 16h, 16y + 8h).
 struct ARTCELL
@@ -250,6 +251,15 @@ constexpr ARTCELL kChest2{14, 41, 1};    // chest beside the dry stream
 constexpr ARTCELL kBossSpot{10, 45, 0};  // touch in front of the source: the fire toad
 constexpr ARTCELL kSource{10, 49, 0};    // the toad squats here on the dry source (water when flooded)
 } // namespace cave
+
+// Places inside the elder's house.
+namespace house
+{
+constexpr ARTCELL kArrive{10, 22, 0}; // inside the door
+constexpr ARTCELL kExit{10, 24, 0};   // touch here to step out
+constexpr ARTCELL kGirl{12, 18, 0};   // the elder's granddaughter by the hearth
+constexpr ARTCELL kChest{7, 17, 1};   // a chest against the west wall
+} // namespace house
 
 // ---- "rng.mkf" movies drawn here (DEMO_DrawMovie): frame counts.
 constexpr int kRngStory = 1;     // 160 frames: the sun rises over the mountains

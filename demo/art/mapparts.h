@@ -22,6 +22,7 @@ enum TERRAIN
     kCliff, // cave wall (blocked)
     kChasm, // a hole in the bottom layer: the picture of cell (0, 0, 0) shows through
     kAbyss, // that picture: the dark below the chasms (blocked)
+    kPlank, // a wooden floor
     kTerrainCount
 };
 
@@ -52,4 +53,6 @@ double Wobble(double v, int seed, double amp);
 
 // The spring cave below the forest's ruins, dry or with its water back.
 MAPOUT BuildCaveMap(bool fFlooded);
+// The inside of the elder's house.
+MAPOUT BuildHouseMap();
 } // namespace art

@@ -108,6 +108,13 @@ int TerrainColour(int t, int tx, int ty, int var, double s, double u)
             const double lit = big - SmoothNoise((tx + 2) / 5.0, (ty + 2) / 3.5, 80 + var);
             return C(kStone, static_cast<int>(std::clamp(2.5 + big * 3 + lit * 6, 1.0, 6.0)));
         }
+        case kPlank:
+        {
+            // Boards along the diamond's own axis, so the seams run on from tile to tile.
+            const double f = std::fmod(s * 3 + 6, 1.0);
+            if (f < 0.1) return C(kWood, 4);
+            return C(kWood, 8 + (n > 0.7 ? 1 : 0) - (n < 0.1 ? 1 : 0));
+        }
         case kAbyss:
             if (n > 0.985) return C(kViolet, 4);
             return C(kInk, n > 0.6 ? 1 : 0);
@@ -670,17 +677,18 @@ void ForestStamps(ARTIMG& top, ARTIMG& base, std::vector<int>& blocked)
 ARTMAPS DrawMaps()
 {
     ARTMAPS out;
-    MAPOUT forest, cave, flooded;
+    MAPOUT forest, cave, flooded, house;
     std::thread other([&forest] { forest = BuildMap({ForestTerrain, ForestStamps}); });
     std::thread dry([&cave] { cave = BuildCaveMap(false); });
     std::thread wet([&flooded] { flooded = BuildCaveMap(true); });
+    house = BuildHouseMap();
     const MAPOUT village = BuildMap({VillageTerrain, VillageStamps});
     other.join();
     dry.join();
     wet.join();
-    out.maps = {village.map, village.map, forest.map, cave.map, flooded.map};
-    out.tiles = {village.gop, village.gop, forest.gop, cave.gop, flooded.gop};
-    out.rgnTiles = {village.nTiles, village.nTiles, forest.nTiles, cave.nTiles, flooded.nTiles};
+    out.maps = {village.map, village.map, forest.map, cave.map, flooded.map, house.map};
+    out.tiles = {village.gop, village.gop, forest.gop, cave.gop, flooded.gop, house.gop};
+    out.rgnTiles = {village.nTiles, village.nTiles, forest.nTiles, cave.nTiles, flooded.nTiles, house.nTiles};
     return out;
 }
 } // namespace art

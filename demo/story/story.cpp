@@ -114,6 +114,7 @@ const std::map<std::string, int> g_ArtSymbols = {
     {"map.forest", art::kMapForest},
     {"map.cave", art::kMapCave},
     {"map.caveFlooded", art::kMapCaveFlooded},
+    {"map.house", art::kMapHouse},
     {"song.village", au::kSongVillage},
     {"song.wilds", au::kSongWilds},
     {"song.battle", au::kSongBattle},
@@ -238,6 +239,10 @@ const std::map<std::string, art::ARTCELL> g_Places = {
     {"cave.chest2", art::cave::kChest2},
     {"cave.bossSpot", art::cave::kBossSpot},
     {"cave.source", art::cave::kSource},
+    {"house.arrive", art::house::kArrive},
+    {"house.exit", art::house::kExit},
+    {"house.girl", art::house::kGirl},
+    {"house.chest", art::house::kChest},
 };
 
 // Words 0-60 belong to the engine's fixed texts; names start above them.
