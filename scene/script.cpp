@@ -27,11 +27,11 @@ static int s_iTriggerDepth = 0;
 constexpr int kMaxTriggerDepth = 64;             // trigger scripts running inside one another
 constexpr DWORD kMaxStepsWithoutWait = 1u << 20; // instructions of one trigger script between waits
 constexpr int kMaxImmediateJumps = 64;           // jumps an auto script runs in one call
-constexpr DWORD kStepsPerLoad = 1u << 12;        // what reloading sprites or a map counts as
+constexpr DWORD kStepsPerLoad = 1u << 12;        // what a slow step counts as
 static DWORD s_nMaxStepsWithoutWait = kMaxStepsWithoutWait;
-static DWORD s_nLoads = 0; // reloads made by instructions so far
+static DWORD s_nLoads = 0; // slow steps taken by instructions so far
 
-void SCRIPT_CountReload()
+void SCRIPT_CountSlowStep()
 {
     s_nLoads++;
 }
@@ -210,7 +210,7 @@ WORD QEL_RunTriggerScript(WORD wScriptEntry, WORD wEventObjectID)
     DWORD nSteps = 0, dwPumps = g_dwEventPumps, nLoads = s_nLoads;
     while (wScriptEntry != 0 && !fEnded)
     {
-        // Reloads of the last step, including those of scripts it ran, count many steps each.
+        // Slow steps of the last instruction, including scripts it ran, count many steps each.
         nSteps += 1 + std::min<DWORD>(s_nLoads - nLoads, s_nMaxStepsWithoutWait / kStepsPerLoad + 1) * kStepsPerLoad;
         nLoads = s_nLoads;
         if (nSteps > s_nMaxStepsWithoutWait)

@@ -41,9 +41,10 @@ inline WORD SCRIPT_Next(const SCRIPTCALL& c)
 // Ends the program with the reason and the instruction, naming its entry.
 [[noreturn]] void SCRIPT_Refuse(const SCRIPTCALL& c, const char* lpszReason);
 
-// Counts a reload of sprites or a map as many instructions toward the endless-loop bound: a loop
-// that reloads in every pass would otherwise take minutes to reach it.
-void SCRIPT_CountReload();
+// Counts a slow step (a reload of sprites or a map, the screen presented) as many instructions
+// toward the endless-loop bound: a loop without a wait that takes one in every pass would
+// otherwise take minutes to reach it.
+void SCRIPT_CountSlowStep();
 
 // Event object of a 1-based ID (the element ID - 1), null for 0 or past the table.
 LPEVENTOBJECT SCRIPT_EventObject(WORD wEventObjectID);

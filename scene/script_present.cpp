@@ -80,6 +80,7 @@ static WORD SCRIPT_FadeToRed(const SCRIPTCALL& c)
 static WORD SCRIPT_FadeOut(const SCRIPTCALL& c)
 {
     VIDEO_UpdateScreen(nullptr);
+    SCRIPT_CountSlowStep(); // a missing palette fades at once
     QEL_FadeOut(c.op0 != 0 ? c.op0 : 1);
     gpGlobals->fNeedToFadeIn = TRUE;
     return SCRIPT_Next(c);
@@ -88,6 +89,7 @@ static WORD SCRIPT_FadeOut(const SCRIPTCALL& c)
 static WORD SCRIPT_FadeIn(const SCRIPTCALL& c)
 {
     VIDEO_UpdateScreen(nullptr);
+    SCRIPT_CountSlowStep(); // a missing palette fades at once
     const SHORT delay = static_cast<SHORT>(c.op0);
     QEL_FadeIn(gpGlobals->wNumPalette, gpGlobals->fNightPalette, delay < 1 ? 1 : delay);
     gpGlobals->fNeedToFadeIn = FALSE;

@@ -34,7 +34,7 @@ static void SCRIPT_ReloadPlayerSprites()
 {
     QEL_SetLoadFlags(kLoadPlayerSprite);
     QEL_LoadResources();
-    SCRIPT_CountReload();
+    SCRIPT_CountSlowStep();
 }
 
 static WORD SCRIPT_Step(const SCRIPTCALL& c)
@@ -530,7 +530,7 @@ static WORD SCRIPT_SetMap(const SCRIPTCALL& c)
         SCRIPT_Scene(c, gpGlobals->wNumScene).wMapNum = c.op1;
         QEL_SetLoadFlags(kLoadScene);
         QEL_LoadResources();
-        SCRIPT_CountReload();
+        SCRIPT_CountSlowStep();
     }
     else
         SCRIPT_Scene(c, c.op0).wMapNum = c.op1;

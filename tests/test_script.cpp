@@ -160,13 +160,15 @@ TEST_F(ScriptDeath, BadScriptsEndTheProgramNamingTheEntry)
                 "counting instruction without event object 0 at    7");
 }
 
-TEST_F(Script, AnEndlessLoopThatReloadsEveryPassStopsSoon)
+TEST_F(Script, AnEndlessLoopWithASlowStepInEveryPassStopsSoon)
 {
-    // Each pass adds 1 to the money and reloads the party's sprites or the scene's map: a
-    // reload counts as many instructions, or the bound takes minutes of reloading to reach.
+    // Each pass adds 1 to the money and reloads the party's sprites or the scene's map, or fades
+    // in a palette that does not exist (at once): such a step counts as many instructions, or
+    // the bound takes minutes to reach.
     UseObjects(1);
     const WORD wMap = gpGlobals->g.rgScene[0].wMapNum;
-    for (const SCRIPTENTRY reload : {E(0x0098, 1), E(0x0099, 0xFFFF, wMap)})
+    gpGlobals->wNumPalette = 0xFF;
+    for (const SCRIPTENTRY reload : {E(0x0098, 1), E(0x0099, 0xFFFF, wMap), E(0x0051, 1)})
     {
         SCOPED_TRACE(reload.wOperation);
         UseScript({E(0x001E, 1), reload, E(0x0003, 1)});
