@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace
 {
 TESTRUN Battle(const std::vector<std::string>& args)
@@ -43,6 +46,39 @@ TEST(BattleTool, StopsAfterTheRoundsGiven)
     EXPECT_EQ(Count(r.strStdout, "\nround "), 1u) << r.strStdout;
     EXPECT_TRUE(r.strStdout.find("\nstopped after 1 rounds\n") != std::string::npos ||
                 r.strStdout.find("\nresult: ") != std::string::npos);
+}
+
+// Words in the hero's dying and the heroine's friend-death scripts wait for a key in the middle
+// of the fight; the tool presses it itself. Each fight runs under a time-out, so a wait for ever
+// fails the case instead of the whole run.
+TEST(BattleTool, WordsThatWaitForAKeyDoNotStopTheFight)
+{
+    const std::string dir = TEST_MakeTempDir();
+    const std::string holtraData = TEST_Program("holtra-data");
+    ASSERT_EQ(TEST_Run({holtraData, "unpack", HOLTRA_BINARY_DIR "/demo-data", dir + "/p"}, "").iStatus, 0);
+    std::ifstream in(dir + "/p/scripts.asm");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string scripts = text.str();
+    in.close();
+    for (const char* label : {"\n@player61_dying", "\n@player62_friend_death"})
+    {
+        const size_t at = scripts.find('\n', scripts.find(label) + 1);
+        ASSERT_NE(at, std::string::npos) << label;
+        scripts.insert(at + 1, "    dialog_bottom 1 79\n    msg 6\n");
+    }
+    std::ofstream(dir + "/p/scripts.asm") << scripts;
+    const TESTRUN build = TEST_Run({holtraData, "build", dir + "/p", dir + "/d"}, "");
+    ASSERT_EQ(build.iStatus, 0) << build.strStderr;
+
+    for (const char* seed : {"1", "2", "3", "4", "5", "6", "7", "8"})
+    {
+        const TESTRUN r =
+            TEST_Run({"/usr/bin/timeout", "30", holtraData, "battle", dir + "/d", "3", "--seed", seed, "--party", "0,1"}, "");
+        EXPECT_EQ(r.iStatus, 0) << "seed " << seed << ": " << r.strStderr;
+        EXPECT_EQ(Count(r.strStdout, "\nresult: "), 1u) << "seed " << seed;
+    }
+    TEST_RemoveTree(dir);
 }
 
 TEST(BattleTool, RefusesWhatIsNotThere)
