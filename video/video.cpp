@@ -310,12 +310,10 @@ static void VIDEO_PlacePicture()
 #endif
 }
 
-// Sets the window mode; on success the zoomed picture follows the new size. The zoom writes
-// four-byte pixels, the layout of the window SDL presents, so presenting converts nothing; the
-// plain stretch needs the picture's own three-byte layout.
+// Sets the window mode; on success the zoomed picture follows the new size.
 static bool VIDEO_SetMode(int w, int h, Uint32 flags)
 {
-    SDL_Surface* real = SDL_SetVideoMode(w, h, HOLTRA_SMOOTH_ZOOM ? 32 : 24, flags);
+    SDL_Surface* real = SDL_SetVideoMode(w, h, 24, flags);
     if (real == nullptr) return false;
     gpScreenReal = real;
     g_dwModeFlags = flags | (real->flags & SDL_FULLSCREEN);

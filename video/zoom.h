@@ -4,10 +4,9 @@
 
 #include "common.h"
 
-// Prepares the zoom of the 320x200 picture lpPicture (three bytes a pixel) to the size
-// zoomSurface gives for an iWidth x iHeight rectangle of lpWindow. FALSE unless the window has
-// four bytes a pixel, the picture's three and a spare one; then the caller zooms with
-// zoomSurface itself.
+// Prepares the zoom of the 320x200 picture lpPicture to the size zoomSurface gives for an
+// iWidth x iHeight rectangle of lpWindow. FALSE when the window's pixels are not laid out like the picture's
+// (three bytes each, the same masks); then the caller zooms with zoomSurface itself.
 BOOL VIDEO_ZoomSetup(const SDL_Surface* lpPicture, const SDL_Surface* lpWindow, int iWidth, int iHeight);
 void VIDEO_ZoomFree();
 
