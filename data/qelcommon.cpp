@@ -100,17 +100,28 @@ enum QELBLITMODE
 
 static inline BYTE QEL_ShiftColor(BYTE bRamp, BYTE bPixel, INT iColorShift)
 {
-    // Clamped first, so that no shift value can overflow the sum.
-    iColorShift = iColorShift < -16 ? -16 : (iColorShift > 16 ? 16 : iColorShift);
     INT v = (bPixel & 0x0F) + iColorShift;
     v = v < 0 ? 0 : (v > 15 ? 15 : v);
     return static_cast<BYTE>((bRamp & 0xF0) | v);
 }
 
-static INT QEL_RLEBlit(LPCBITMAPRLE p, SDL_Surface* lpDstSurface, QEL_POS pos, QELBLITMODE mode, BYTE bColor,
-                       INT iColorShift)
+// Writes n picture pixels from src into one window row; the mode is a template argument so
+// that the plain copy stays a copy.
+template <QELBLITMODE mode>
+static inline void QEL_RLEPutRun(const BYTE* src, LPBYTE dst, int64_t n, BYTE bColor, INT iColorShift)
+{
+    for (int64_t i = 0; i < n; i++)
+        dst[i] = mode == kBlitPlain
+                     ? src[i]
+                     : QEL_ShiftColor(mode == kBlitMono ? bColor : src[i], src[i], iColorShift);
+}
+
+template <QELBLITMODE mode>
+static INT QEL_RLEBlit(LPCBITMAPRLE p, SDL_Surface* lpDstSurface, QEL_POS pos, BYTE bColor, INT iColorShift)
 {
     if (p == nullptr || lpDstSurface == nullptr || lpDstSurface->pixels == nullptr) return -1;
+    // Clamped first, so that no shift value can overflow the sum.
+    iColorShift = iColorShift < -16 ? -16 : (iColorShift > 16 ? 16 : iColorShift);
     if (QEL_RLEHasMarker(p)) p += 4;
     const DWORD width = QEL_GetLE16(p);
     const DWORD height = QEL_GetLE16(p + 2);
@@ -134,18 +145,19 @@ static INT QEL_RLEBlit(LPCBITMAPRLE p, SDL_Surface* lpDstSurface, QEL_POS pos, Q
             col %= width;
             continue;
         }
-        for (DWORD k = 0; k < t; k++)
+        // A run may go on into the next rows; each piece of it within one row is clipped once.
+        for (int64_t k = 0; k < static_cast<int64_t>(t);)
         {
             const int64_t y = dy + row;
             if (y >= sh) return 0; // every later pixel lies lower still
-            const int64_t x = dx + col;
-            if (y >= 0 && x >= 0 && x < sw)
-            {
-                const BYTE s = p[k];
-                BYTE& d = pixels[y * pitch + x];
-                d = mode == kBlitPlain ? s : QEL_ShiftColor(mode == kBlitMono ? bColor : s, s, iColorShift);
-            }
-            if (++col == static_cast<int64_t>(width))
+            const int64_t n = std::min<int64_t>(t - k, width - col);
+            const int64_t x0 = std::max<int64_t>(dx + col, 0), x1 = std::min<int64_t>(dx + col + n, sw);
+            if (y >= 0 && x0 < x1)
+                QEL_RLEPutRun<mode>(p + k + (x0 - dx - col), pixels + y * pitch + x0, x1 - x0, bColor,
+                                    iColorShift);
+            k += n;
+            col += n;
+            if (col == static_cast<int64_t>(width))
             {
                 col = 0;
                 row++;
@@ -159,19 +171,19 @@ static INT QEL_RLEBlit(LPCBITMAPRLE p, SDL_Surface* lpDstSurface, QEL_POS pos, Q
 
 INT QEL_RLEBlitToSurface(LPCBITMAPRLE lpBitmapRLE, SDL_Surface* lpDstSurface, QEL_POS pos)
 {
-    return QEL_RLEBlit(lpBitmapRLE, lpDstSurface, pos, kBlitPlain, 0, 0);
+    return QEL_RLEBlit<kBlitPlain>(lpBitmapRLE, lpDstSurface, pos, 0, 0);
 }
 
 INT QEL_RLEBlitWithColorShift(LPCBITMAPRLE lpBitmapRLE, SDL_Surface* lpDstSurface, QEL_POS pos,
                               INT iColorShift)
 {
-    return QEL_RLEBlit(lpBitmapRLE, lpDstSurface, pos, kBlitShift, 0, iColorShift);
+    return QEL_RLEBlit<kBlitShift>(lpBitmapRLE, lpDstSurface, pos, 0, iColorShift);
 }
 
 INT QEL_RLEBlitMonoColor(LPCBITMAPRLE lpBitmapRLE, SDL_Surface* lpDstSurface, QEL_POS pos, BYTE bColor,
                          INT iColorShift)
 {
-    return QEL_RLEBlit(lpBitmapRLE, lpDstSurface, pos, kBlitMono, bColor, iColorShift);
+    return QEL_RLEBlit<kBlitMono>(lpBitmapRLE, lpDstSurface, pos, bColor, iColorShift);
 }
 
 INT QEL_FBPBlitToSurface(LPCBYTE lpBitmapFBP, SDL_Surface* lpDstSurface)
