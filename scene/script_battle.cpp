@@ -60,6 +60,8 @@ const ENEMY& SCRIPT_EnemyRecord(const SCRIPTCALL& c, WORD wObject)
 void SCRIPT_FillSlot(BATTLEENEMY& en, WORD wObject, const ENEMY& e, const OBJECT_ENEMY& scripts,
                      INT iColorShift)
 {
+    // A fallen enemy's slot keeps its sprite until the sprites are loaded again.
+    free(en.lpSprite);
     en = BATTLEENEMY{};
     en.wObjectID = wObject;
     en.e = e;
