@@ -1,6 +1,7 @@
 #include "tests/gameflow.h"
 #include "tests/videotest.h"
 #include "video/video_seam.h"
+#include "video/zoom.h"
 
 #include <sys/stat.h>
 
@@ -311,10 +312,12 @@ TEST_F(VIDEO_SUITE, FastZoomEqualsWholePictureZoom)
                               ZOOMCASE{333, 777}, ZOOMCASE{200, 150}, ZOOMCASE{639, 399},
                               ZOOMCASE{640, 400, kScaleAspect43}, ZOOMCASE{1000, 600, kScaleAspect43}})
     {
-        std::vector<std::vector<Uint8>> frames[2];
-        for (int direct = 0; direct < 2; direct++)
+        // The fast path with the processor's byte shuffle, zoomSurface, the fast path without it.
+        std::vector<std::vector<Uint8>> frames[3];
+        for (int direct = 0; direct < 3; direct++)
         {
-            VIDEO_SetDirectZoomForTest(direct);
+            VIDEO_SetDirectZoomForTest(direct == 1);
+            VIDEO_ZoomPlainGatherForTest(direct == 2);
             RotoMode = 1;
             ASSERT_EQ(VIDEO_Init(c.w, c.h, FALSE), 0);
             VIDEO_SetScaleMode(c.mode);
@@ -360,10 +363,14 @@ TEST_F(VIDEO_SUITE, FastZoomEqualsWholePictureZoom)
             VIDEO_Shutdown();
         }
         VIDEO_SetDirectZoomForTest(FALSE);
-        ASSERT_EQ(frames[0].size(), frames[1].size());
-        for (size_t i = 0; i < frames[0].size(); i++)
-            ASSERT_TRUE(frames[0][i] == frames[1][i])
-                << c.w << "x" << c.h << " mode " << c.mode << " frame " << i;
+        VIDEO_ZoomPlainGatherForTest(FALSE);
+        for (int variant = 0; variant < 3; variant += 2)
+        {
+            ASSERT_EQ(frames[variant].size(), frames[1].size());
+            for (size_t i = 0; i < frames[1].size(); i++)
+                ASSERT_TRUE(frames[variant][i] == frames[1][i])
+                    << c.w << "x" << c.h << " mode " << c.mode << " frame " << i << " variant " << variant;
+        }
     }
 }
 #endif

@@ -4,7 +4,13 @@
 #include <SDL_rotozoom.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VIDEO_HAVE_SHUFFLE 1
+#endif
 
 // zoomSurface works on 32-bit copies, but each of its channels is computed on its own, so the
 // same arithmetic on the picture's own bytes gives the bytes a blit of its result would leave.
@@ -34,14 +40,23 @@ struct ZOOMCOLUMN
     WORD wBase, wOther; // byte offsets of the two source pixels in a row
 };
 
+// Sixteen bytes of a zoomed row's base (and other) bytes all come from sixteen bytes of the source
+// row when the picture is not shrunk, so one load and a byte shuffle gather them.
+struct ZOOMBLOCK
+{
+    WORD wFrom;                          // the source row bytes the block reads start here
+    std::array<Uint8, 16> rgBase, rgOther; // offsets from wFrom
+};
+
 struct ZOOM
 {
     BOOL fReady = FALSE;
     int nWidth = 0, nHeight = 0;        // the zoomed picture
     ZOOMAXIS rgAxis[2][2];              // [smooth][x = 0, y = 1]
     std::vector<ZOOMCOLUMN> rgColumn;   // the smoothed columns' pixel pairs
-    std::vector<int16_t> rgWeight;      // w of each byte of a zoomed row
+    std::vector<int16_t> rgWeight;      // w of each byte of a zoomed row, and of the last block's rest
     std::vector<int> rgHalf;            // the columns of weight 0x8000
+    std::vector<ZOOMBLOCK> rgBlock;     // empty when some block reaches further than 16 bytes
     std::vector<Uint8> rgBase, rgOther; // one row's base and other bytes, side by side
     std::vector<Uint8> rgLine[2];       // source rows blended across, for the columns being drawn
 };
@@ -85,7 +100,7 @@ BOOL VIDEO_ZoomSetup(const SDL_Surface* lpPicture, const SDL_Surface* lpWindow, 
     }
     const ZOOMAXIS& ax = z.rgAxis[1][0];
     z.rgColumn.resize(z.nWidth);
-    z.rgWeight.resize(static_cast<size_t>(z.nWidth) * kBytes);
+    z.rgWeight.assign(static_cast<size_t>(z.nWidth) * kBytes + 16, 0);
     z.rgHalf.clear();
     for (int x = 0; x < z.nWidth; x++)
     {
@@ -97,10 +112,38 @@ BOOL VIDEO_ZoomSetup(const SDL_Surface* lpPicture, const SDL_Surface* lpWindow, 
         for (int c = 0; c < kBytes; c++) z.rgWeight[x * kBytes + c] = w;
         if (f == 0x8000) z.rgHalf.push_back(x);
     }
-    // Four-byte moves of three-byte pixels spill one byte past the last.
-    z.rgBase.resize(static_cast<size_t>(z.nWidth) * kBytes + 4);
+    const int n = z.nWidth * kBytes;
+    z.rgBlock.resize(static_cast<size_t>((n + 15) / 16));
+    for (size_t b = 0; b < z.rgBlock.size(); b++)
+    {
+        const int j0 = static_cast<int>(b) * 16, j1 = std::min(j0 + 16, n);
+        int lo = INT32_MAX, hi = 0;
+        for (int j = j0; j < j1; j++)
+        {
+            const ZOOMCOLUMN& c = z.rgColumn[j / kBytes];
+            lo = std::min({lo, c.wBase + j % kBytes, c.wOther + j % kBytes});
+            hi = std::max({hi, c.wBase + j % kBytes, c.wOther + j % kBytes});
+        }
+        if (hi - lo >= 16)
+        {
+            z.rgBlock.clear();
+            break;
+        }
+        ZOOMBLOCK& blk = z.rgBlock[b];
+        blk = ZOOMBLOCK{static_cast<WORD>(lo), {}, {}};
+        for (int j = j0; j < j1; j++)
+        {
+            const ZOOMCOLUMN& c = z.rgColumn[j / kBytes];
+            blk.rgBase[j - j0] = static_cast<Uint8>(c.wBase + j % kBytes - lo);
+            blk.rgOther[j - j0] = static_cast<Uint8>(c.wOther + j % kBytes - lo);
+        }
+    }
+    // Four-byte moves of three-byte pixels spill one byte past the last, sixteen-byte blocks up
+    // to fifteen.
+    z.rgBase.resize(static_cast<size_t>(z.nWidth) * kBytes + 16);
     z.rgOther.resize(z.rgBase.size());
-    for (std::vector<Uint8>& line : z.rgLine) line.resize(static_cast<size_t>(z.nWidth) * kBytes);
+    // Whole rows, and the last block's bytes past the row's end.
+    for (std::vector<Uint8>& line : z.rgLine) line.resize(z.rgBase.size());
     z.fReady = TRUE;
     return TRUE;
 }
@@ -171,31 +214,95 @@ static VIDEO_VECTORISE void VIDEO_BlendAcross(const Uint8* __restrict base, cons
     }
 }
 
-// Blends source row lpRow across for zoomed columns x0..x1-1 into line: each column's two
-// pixels are set side by side, then all bytes are blended at once.
+// Blocks b0..b1-1 of a source row padded by 16 bytes, blended across into line.
+static void VIDEO_AcrossPlain(const Uint8* row, const ZOOMBLOCK* blk, int b0, int b1, Uint8* base, Uint8* other,
+                              Uint8* line)
+{
+    for (int b = b0; b < b1; b++)
+        for (int k = 0; k < 16; k++)
+        {
+            base[16 * b + k] = row[blk[b].wFrom + blk[b].rgBase[k]];
+            other[16 * b + k] = row[blk[b].wFrom + blk[b].rgOther[k]];
+        }
+    const int from = 16 * b0, n = 16 * (b1 - b0);
+    VIDEO_BlendAcross(base + from, other + from, g_Zoom.rgWeight.data() + from, line + from, n);
+}
+
+#if VIDEO_HAVE_SHUFFLE
+// The same with one load, two byte shuffles and the blend in 16-bit lanes per block.
+__attribute__((target("ssse3"))) static void VIDEO_AcrossShuffle(const Uint8* row, const ZOOMBLOCK* blk, int b0,
+                                                                  int b1, Uint8* line)
+{
+    const int16_t* w = g_Zoom.rgWeight.data();
+    const __m128i zero = _mm_setzero_si128();
+    for (int b = b0; b < b1; b++)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + blk[b].wFrom));
+        const __m128i base =
+            _mm_shuffle_epi8(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(blk[b].rgBase.data())));
+        const __m128i other =
+            _mm_shuffle_epi8(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(blk[b].rgOther.data())));
+        const __m128i wLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * b));
+        const __m128i wHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 16 * b + 8));
+        const __m128i bLo = _mm_unpacklo_epi8(base, zero), bHi = _mm_unpackhi_epi8(base, zero);
+        const __m128i dLo = _mm_sub_epi16(_mm_unpacklo_epi8(other, zero), bLo);
+        const __m128i dHi = _mm_sub_epi16(_mm_unpackhi_epi8(other, zero), bHi);
+        const __m128i rLo = _mm_add_epi16(bLo, _mm_mulhi_epi16(dLo, wLo));
+        const __m128i rHi = _mm_add_epi16(bHi, _mm_mulhi_epi16(dHi, wHi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 16 * b), _mm_packus_epi16(rLo, rHi));
+    }
+}
+static bool g_fShuffle = __builtin_cpu_supports("ssse3");
+#endif
+
+void VIDEO_ZoomPlainGatherForTest(BOOL fPlain)
+{
+#if VIDEO_HAVE_SHUFFLE
+    g_fShuffle = !fPlain && __builtin_cpu_supports("ssse3");
+#else
+    (void)fPlain;
+#endif
+}
+
+// Blends source row lpRow across for zoomed columns x0..x1-1 into line, which holds a whole
+// zoomed row (column x at byte 3x): each column's two pixels are set side by side, then all
+// bytes are blended at once.
 static void VIDEO_ZoomLine(const Uint8* lpRow, int x0, int x1, Uint8* line)
 {
     ZOOM& z = g_Zoom;
-    // A padded copy, so four-byte reads of the last pixel stay inside.
-    Uint8 row[kWidth * kBytes + 4] = {};
+    // A padded copy, so reads past the last pixel stay inside.
+    Uint8 row[kWidth * kBytes + 16] = {};
     memcpy(row, lpRow, kWidth * kBytes);
     const ZOOMCOLUMN* col = z.rgColumn.data();
-    Uint8* base = z.rgBase.data();
-    Uint8* other = z.rgOther.data();
-    for (int x = x0; x < x1; x++, base += kBytes, other += kBytes)
+    if (!z.rgBlock.empty())
     {
-        memcpy(base, row + col[x].wBase, 4);
-        memcpy(other, row + col[x].wOther, 4);
+        const int b0 = x0 * kBytes / 16, b1 = (x1 * kBytes + 15) / 16;
+#if VIDEO_HAVE_SHUFFLE
+        if (g_fShuffle)
+            VIDEO_AcrossShuffle(row, z.rgBlock.data(), b0, b1, line);
+        else
+#endif
+            VIDEO_AcrossPlain(row, z.rgBlock.data(), b0, b1, z.rgBase.data(), z.rgOther.data(), line);
     }
-    const int n = (x1 - x0) * kBytes;
-    VIDEO_BlendAcross(z.rgBase.data(), z.rgOther.data(), z.rgWeight.data() + x0 * kBytes, line, n);
+    else
+    {
+        Uint8* base = z.rgBase.data();
+        Uint8* other = z.rgOther.data();
+        for (int x = x0; x < x1; x++, base += kBytes, other += kBytes)
+        {
+            memcpy(base, row + col[x].wBase, 4);
+            memcpy(other, row + col[x].wOther, 4);
+        }
+        VIDEO_BlendAcross(z.rgBase.data(), z.rgOther.data(), z.rgWeight.data() + x0 * kBytes, line + x0 * kBytes,
+                          (x1 - x0) * kBytes);
+    }
     for (const int x : z.rgHalf)
     {
         if (x < x0 || x >= x1) continue;
         const Uint8* a = row + col[x].wOther; // the left pixel: weight 0x8000 counts as high
         const Uint8* b = row + col[x].wBase;
         for (int c = 0; c < kBytes; c++)
-            line[(x - x0) * kBytes + c] = static_cast<Uint8>(a[c] + (static_cast<int16_t>(b[c] - a[c]) >> 1));
+            line[x * kBytes + c] = static_cast<Uint8>(a[c] + (static_cast<int16_t>(b[c] - a[c]) >> 1));
     }
 }
 
@@ -255,8 +362,8 @@ void VIDEO_ZoomInto(const SDL_Surface* lpPicture, BOOL fSmooth, const SDL_Rect& 
     {
         const int i = ay.rgIndex[zy];
         const int i1 = std::min(i + 1, kHeight - 1);
-        const Uint8* t1 = line(i, i1);
-        const Uint8* t2 = line(i1, i);
+        const Uint8* t1 = line(i, i1) + x0 * kBytes;
+        const Uint8* t2 = line(i1, i) + x0 * kBytes;
         VIDEO_BlendRows(t1, t2, out, n, ay.rgFrac[zy]);
     }
 }

@@ -14,3 +14,6 @@ void VIDEO_ZoomFree();
 // top-left corner at (x, y), the way a blit of the zoomed picture would; fSmooth as RotoMode.
 void VIDEO_ZoomInto(const SDL_Surface* lpPicture, BOOL fSmooth, const SDL_Rect& rcZoomed,
                     SDL_Surface* lpWindow, int x, int y);
+
+// TRUE gathers the source bytes without the processor's byte shuffle, as machines without it do.
+void VIDEO_ZoomPlainGatherForTest(BOOL fPlain);
