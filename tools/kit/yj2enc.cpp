@@ -206,21 +206,36 @@ void KIT_CountSymbols(const BYTE* data, size_t n, const KITPARSE& parse, std::ar
     }
 }
 
-// Prices from the tree's present code lengths, or, given the symbols a first parse of the
-// segment would send, from the weights the tree would have halfway through it.
-void KIT_Prices(const YJ2TREE& tree, const int* lpCount, int nSymbols, std::array<int, YJ2_SYMBOLS>& price)
+// The longest copy at every position: a rough first parse, which only has to tell what a
+// segment is made of.
+void KIT_GreedyParse(size_t n, KITPARSE& parse)
 {
-    if (lpCount == nullptr)
-    {
-        KIT_SymbolCosts(tree, price);
-        for (int& p : price) p *= kPriceScale;
-        return;
-    }
-    const double total = tree.rgNode[YJ2_ROOT].weight + 0.5 * nSymbols;
+    for (size_t k = 0; k < n; k++)
+        parse.rgChoice[k] = parse.rgFirst[k + 1] > parse.rgFirst[k] ? parse.rgMatch[parse.rgFirst[k + 1] - 1].wLength : 0;
+}
+
+// Prices from the weights the tree would have once `share` of the symbols counted were sent.
+void KIT_Prices(const YJ2TREE& tree, const int* lpCount, int nSymbols, double share,
+                std::array<int, YJ2_SYMBOLS>& price)
+{
+    const double total = tree.rgNode[YJ2_ROOT].weight + share * nSymbols;
+    // Unsent symbols of one weight share a price: on a small input, most symbols are unsent
+    // ones of the flat tree's weight.
+    int unsentWeight = -1, unsentPrice = 0;
     for (int s = 0; s < YJ2_SYMBOLS; s++)
     {
-        const double weight = tree.rgNode[tree.rgwList[s]].weight + 0.5 * lpCount[s];
-        price[s] = static_cast<int>(kPriceScale * std::log2(total / weight));
+        const int w = tree.rgNode[tree.rgwList[s]].weight;
+        if (lpCount[s] == 0 && w == unsentWeight)
+        {
+            price[s] = unsentPrice;
+            continue;
+        }
+        price[s] = static_cast<int>(kPriceScale * std::log2(total / (w + share * lpCount[s])));
+        if (lpCount[s] == 0)
+        {
+            unsentWeight = w;
+            unsentPrice = price[s];
+        }
     }
 }
 } // namespace
@@ -248,16 +263,21 @@ KITBYTES KIT_EncodeYJ2(const BYTE* data, size_t size)
         const size_t n = end - start;
         KIT_FindSegment(finder, start, end, parse);
 
-        // Prices follow what the tree will have learnt halfway through the segment: from the
-        // symbols the last segment sent, or for the first, from a parse under the present code
-        // lengths.
+        // Prices follow what the tree will have learnt halfway through the segment, from the
+        // symbols the last segment sent. The first has only the flat tree to go by: a rough
+        // parse tells what it holds, and the parse priced from that is priced again from all
+        // it sends (the first uses of a symbol are dear, later ones cheap).
         if (start == 0)
         {
-            KIT_Prices(*tree, nullptr, 0, price);
+            KIT_GreedyParse(n, parse);
+            KIT_CountSymbols(data + start, n, parse, count, &nSymbols);
+            KIT_Prices(*tree, count.data(), nSymbols, 0.5, price);
             KIT_ParseSegment(data + start, n, price, parse);
             KIT_CountSymbols(data + start, n, parse, count, &nSymbols);
+            KIT_Prices(*tree, count.data(), nSymbols, 1.0, price);
         }
-        KIT_Prices(*tree, count.data(), nSymbols, price);
+        else
+            KIT_Prices(*tree, count.data(), nSymbols, 0.5, price);
         KIT_ParseSegment(data + start, n, price, parse);
         KIT_CountSymbols(data + start, n, parse, count, &nSymbols);
 
