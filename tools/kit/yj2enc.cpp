@@ -107,24 +107,10 @@ constexpr int kPriceScale = 16;   // prices are in sixteenths of a bit
 constexpr int kLengthBits = 7;    // a length fits below this bit of a packed price
 
 #if defined(__GNUC__) && !defined(__clang__)
-#define KIT_VECTORISE __attribute__((optimize("O3")))
+#define KIT_VECTORISE __attribute__((optimize("O3"), target_clones("avx2", "default")))
 #else
 #define KIT_VECTORISE
 #endif
-
-// The cheapest copy length from..to at one position: the least of price[len] + rest[len],
-// packed with the length below it (the shortest wins a tie), in a loop the compiler vectorises.
-KIT_VECTORISE inline int KIT_CheapestLength(const int* __restrict price, const int* __restrict rest, int from,
-                                            int to)
-{
-    int least = INT32_MAX;
-    for (int len = from; len <= to; len++)
-    {
-        const int v = ((price[len] + rest[len]) << kLengthBits) | len;
-        least = v < least ? v : least;
-    }
-    return least;
-}
 
 // One segment's parse: the copies found at each position, and the cheapest way through.
 struct KITPARSE
@@ -163,32 +149,51 @@ void KIT_FindSegment(KITMATCHFINDER& finder, size_t start, size_t end, KITPARSE&
     parse.rgFirst[n] = used;
 }
 
+// Copy lengths priced side by side.
+constexpr int kLanes = 8;
+using KITLANES = int __attribute__((vector_size(kLanes * sizeof(int))));
+
 // The cheapest parse of the segment under the given prices (in kPriceScale units).
 KIT_VECTORISE void KIT_ParseSegment(const BYTE* data, size_t n, const std::array<int, YJ2_SYMBOLS>& price,
                                     KITPARSE& parse)
 {
-    const int* lengthPrice = &price[253]; // lengthPrice[len] is the price of copy length len
+    // lengthPrice[len] is the price of copy length len; the lanes read past a copy's longest
+    // length into padding (here and after the segment's rgBest), which the mask then drops.
+    int lengthPrice[YJ2_MAX_MATCH + 1 + kLanes] = {};
+    std::copy(price.begin() + 253 + YJ2_MIN_MATCH, price.end(), lengthPrice + YJ2_MIN_MATCH);
+    const KITLANES step = {0, 1, 2, 3, 4, 5, 6, 7};
     int* best = parse.rgBest.data();
     best[n] = 0;
     for (size_t k = n; k-- > 0;)
     {
-        int bestCost = price[data[k]] + best[k + 1];
-        int bestChoice = 0;
+        const int* const rest = best + k;
+        // Each lane keeps the least (price << kLengthBits | length) it met, so a tie goes to the
+        // shortest copy, and after it to the literal.
+        KITLANES least = KITLANES{} + INT32_MAX;
         int from = YJ2_MIN_MATCH;
         for (int e = parse.rgFirst[k]; e < parse.rgFirst[k + 1]; e++)
         {
             const KITMATCH& m = parse.rgMatch[e];
-            const int v = KIT_CheapestLength(lengthPrice, best + k, from, m.wLength);
-            const int c = (v >> kLengthBits) + KIT_DistanceBits(m.wDistance) * kPriceScale;
-            if (c < bestCost)
+            const int to = m.wLength;
+            const KITLANES dist = KITLANES{} + KIT_DistanceBits(m.wDistance) * kPriceScale;
+            for (int len = from; len <= to; len += kLanes)
             {
-                bestCost = c;
-                bestChoice = v & ((1 << kLengthBits) - 1);
+                KITLANES p, r;
+                memcpy(&p, lengthPrice + len, sizeof p);
+                memcpy(&r, rest + len, sizeof r);
+                const KITLANES lens = step + len;
+                KITLANES v = ((p + r + dist) << kLengthBits) | lens;
+                v = lens <= to ? v : INT32_MAX;
+                least = v < least ? v : least;
             }
-            from = m.wLength + 1;
+            from = to + 1;
         }
-        best[k] = bestCost;
-        parse.rgChoice[k] = bestChoice;
+        int v = least[0];
+        for (int j = 1; j < kLanes; j++) v = least[j] < v ? least[j] : v;
+        const int literal = price[data[k]] + best[k + 1];
+        const bool copy = parse.rgFirst[k] < parse.rgFirst[k + 1] && (v >> kLengthBits) < literal;
+        best[k] = copy ? v >> kLengthBits : literal;
+        parse.rgChoice[k] = copy ? v & ((1 << kLengthBits) - 1) : 0;
     }
 }
 
@@ -252,7 +257,7 @@ KITBYTES KIT_EncodeYJ2(const BYTE* data, size_t size)
     const size_t segment = std::min(size, kSegment);
     KITPARSE parse;
     parse.rgFirst.resize(segment + 1);
-    parse.rgBest.resize(segment + 1);
+    parse.rgBest.resize(segment + 1 + kLanes);
     parse.rgChoice.resize(segment + 1);
     std::array<int, YJ2_SYMBOLS> price{}, count{};
     int nSymbols = 0;

@@ -59,21 +59,17 @@ int KITMATCHFINDER::Find(KITMATCH* m)
     {
         int32_t* const pair = &m_rgChild[2 * (cur & (kRing - 1))];
         const BYTE* const a = m_lpData + cur;
-        int len = std::min(lenLess, lenMore);
-        if (a[len] == b[len])
+        const int len = KIT_MatchLength(a, b, std::min(lenLess, lenMore), limit);
+        if (len > best)
         {
-            len = KIT_MatchLength(a, b, len + 1, limit);
-            if (len > best)
+            best = len;
+            m[n++] = {static_cast<WORD>(len), static_cast<WORD>(static_cast<int32_t>(i) - cur - 1)};
+            if (len == limit)
             {
-                best = len;
-                m[n++] = {static_cast<WORD>(len), static_cast<WORD>(static_cast<int32_t>(i) - cur - 1)};
-                if (len == limit)
-                {
-                    // Equal as far as any copy reaches: the new root takes the old one's place.
-                    *ptrLess = pair[0];
-                    *ptrMore = pair[1];
-                    return n;
-                }
+                // Equal as far as any copy reaches: the new root takes the old one's place.
+                *ptrLess = pair[0];
+                *ptrMore = pair[1];
+                return n;
             }
         }
         if (a[len] < b[len])
