@@ -211,12 +211,17 @@ void KIT_CountSymbols(const BYTE* data, size_t n, const KITPARSE& parse, std::ar
     }
 }
 
-// The longest copy at every position: a rough first parse, which only has to tell what a
-// segment is made of.
+// A rough first parse, which only has to tell what a segment is made of: the longest copy at
+// every position, unless a longer one starts at the next.
 void KIT_GreedyParse(size_t n, KITPARSE& parse)
 {
+    auto longest = [&](size_t k)
+    { return parse.rgFirst[k + 1] > parse.rgFirst[k] ? parse.rgMatch[parse.rgFirst[k + 1] - 1].wLength : 0; };
     for (size_t k = 0; k < n; k++)
-        parse.rgChoice[k] = parse.rgFirst[k + 1] > parse.rgFirst[k] ? parse.rgMatch[parse.rgFirst[k + 1] - 1].wLength : 0;
+    {
+        const int len = longest(k);
+        parse.rgChoice[k] = k + 1 < n && longest(k + 1) > len ? 0 : len;
+    }
 }
 
 // Prices from the weights the tree would have once `share` of the symbols counted were sent.
