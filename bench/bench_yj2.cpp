@@ -260,7 +260,7 @@ void BM_Encode(benchmark::State& state)
     state.counters["gzip9_MB/s"] = c.nRaw / r.zlib / 1e6;
     state.counters["size/zlib9_4K"] = static_cast<double>(r.nYJ2) / static_cast<double>(r.nZlib);
 }
-BENCHMARK(BM_Encode)->DenseRange(0, kArchiveCount - 1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Encode)->DenseRange(0, kArchiveCount - 1)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 // A shaded round figure on a transparent background.
 KITBYTES MakeFrame()
